@@ -1,0 +1,47 @@
+#include "catalogue/Kivo_List.h"
+
+#include "platform/Files.h"
+
+namespace kivo {
+namespace {
+KivoList gDefault;
+KivoList *gCurrent = &gDefault;
+} // namespace
+
+void FileList::refresh() { Items = listFiles(Directory, Mask); }
+
+KivoList::KivoList() : errmsgLines(defaultErrmsgLines()) {}
+
+const std::array<QByteArray, 3> &KivoList::TrainDirs() {
+    static const std::array<QByteArray, 3> dirs{"Trains", "Person", "Special"};
+    return dirs;
+}
+
+const std::array<QByteArray, 13> &KivoList::defaultErrmsgLines() {
+    static const std::array<QByteArray, 13> lines{
+        "KIVO screensaver will fail because of at least one error in .wgn-files.",
+        "incorrect or missing bitmap name!",
+        "is too long for KIVO screensaver!",
+        "Picture file",
+        "not found!",
+        "filename",
+        "Missing or invalid wagon description!",
+        "Wagon description",
+        "Wagon name",
+        "Empty or invalid wagon description!",
+        "There are duplicate wagon names!",
+        "The appearance of trains with such wagons in",
+        "the screensaver is not predictable for sure.",
+    };
+    return lines;
+}
+
+KivoList &kivo() { return *gCurrent; }
+
+KivoList *setKivo(KivoList *list) {
+    KivoList *old = gCurrent;
+    gCurrent = list ? list : &gDefault;
+    return old;
+}
+
+} // namespace kivo

@@ -1,0 +1,109 @@
+#pragma once
+// The values that live for the whole run: the start-up state, the settings
+// held in memory, the current language's program-wide texts, the wagon
+// catalogue and the shown positions. The program makes one KivoList; a test
+// makes a fresh one. kivo() is the one in force.
+#include "catalogue/WagonInfo.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kivo {
+
+struct StartupState {
+    char ModeLetter = ' ';
+    bool IsWinNT = false;
+    std::uint32_t OsMajorVersion = 0;
+    QByteArray SystemRootDir; // the Windows directory; empty when unknown
+    QByteArray DataDir;       // SystemRootDir + "\Kivo"
+    bool ScreensaverInstalled = false;
+    bool BothScreensaversInstalled = false;
+    bool DataDirExists = false;
+    bool AllWindowsCreated = false;
+};
+
+// Colour: red in the low byte, green in the middle byte, blue in the high byte.
+using Colour = std::uint32_t;
+
+struct ProgramSettings {
+    QByteArray CurrentLanguage = "English";
+    bool Kiv2Priority = true;
+    std::uint16_t PreviewZoom = 2;
+    bool CompositionPreviewOn = true;
+    bool StretchPictures = false;
+    bool ShowAllWagons = false;
+    std::array<Colour, 5> ErrorColors{255, 13684991, 255, 15138775, 255};
+};
+
+// The main window's installation messages, looked up at each language change.
+struct InstallMessages {
+    QByteArray Form2_msg1 = "No installation of KIVO screensaver found.";
+    QByteArray Form1_msg2 = "KIVO screensaver is not properly installed:";
+    QByteArray Form2_msg2_line2 = "KIVO subdirectory not found";
+    QByteArray Form2_msg2_line3 = "KIVO.scr not found";
+    QByteArray Form7_inDirLbl = "in directory";
+};
+
+// A hidden list of the file names of one directory by mask, sorted by name.
+struct FileList {
+    QByteArray Directory;
+    QByteArray Mask = "*.*";
+    QList<QByteArray> Items;
+    // Lists Directory anew. Throws PlatformError when it is not a directory.
+    void refresh();
+};
+
+class KivoList {
+public:
+    KivoList();
+
+    // The paths of the installation, built from the start-up state.
+    QByteArray SettingsFile() const { return start.SystemRootDir + "\\Control.ini"; }
+    QByteArray LanguageFile() const { return start.DataDir + "\\Kivo_Vovo.lng"; }
+    QByteArray WagonDir() const { return start.DataDir + "\\Trains"; }
+    QByteArray TrainDirPath(const QByteArray &trainDir) const { return start.DataDir + "\\" + trainDir; }
+    QByteArray ScreensaverFile() const { return start.SystemRootDir + "\\Kivo.scr"; }
+    QByteArray Screensaver2File() const { return start.SystemRootDir + "\\KIVO Screensaver.scr"; }
+    // The three train directories in their fixed order.
+    static const std::array<QByteArray, 3> &TrainDirs();
+
+    StartupState start;
+    ProgramSettings settings;
+    InstallMessages installMessages;
+    QByteArray HelpFile = "KIVO\\Kivo_Vovo.hlp"; // "KIVO\" + the language's Helpfile
+
+    // The 13 lines of the wagon-file report, index 0 is errmsg1_line1.
+    std::array<QByteArray, 13> errmsgLines;
+    static const std::array<QByteArray, 13> &defaultErrmsgLines();
+    const QByteArray &errmsg(int line) const { return errmsgLines.at(line - 1); }
+
+    // The wagon catalogue.
+    std::vector<WagonRecord> WagonTable;
+    std::uint16_t WagonCount = 0;
+    QByteArray ErrorReport;
+    QList<QByteArray> WagonListBox; // names in catalogue order
+    QList<QByteArray> DescrListBox; // wagon file names in catalogue order
+    FileList FileListBox1;          // train files of CurrentTrainDir
+    FileList FileListBox2;          // "*.wgn" in WagonDir
+
+    // Shown positions of the picture areas.
+    int LastShownWagon = -1;
+    int ShownCompositionIndex = -2;
+    std::uint16_t ZoomPercent = 100;
+
+    QByteArray CurrentTrainDir = "Trains";
+    bool DuplicateNamesSeen = false;
+    bool PreviewWindowPlaced = false;
+    bool PreviewBuilt = false;
+    int ColourItemToSelect = 0;
+};
+
+KivoList &kivo();
+// Makes list the one in force (not owned); returns the previous one.
+KivoList *setKivo(KivoList *list);
+
+} // namespace kivo

@@ -1,0 +1,233 @@
+#include "platform/Files.h"
+
+#include "platform/Ansi.h"
+#include "platform/PlatformError.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace kivo {
+namespace {
+
+QByteArray encode(const QString &native) { return QFile::encodeName(native); }
+
+bool statPath(const QString &native, struct stat &st) { return ::stat(encode(native).constData(), &st) == 0; }
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// A cached listing of one directory: folded name -> name on disk.
+struct DirListing {
+    struct timespec mtime {};
+    struct timespec listedAt {};
+    ino_t inode = 0;
+    QHash<QString, QString> byFoldedName;
+};
+
+QString fold(const QString &s) { return s.toCaseFolded(); }
+
+// Directory times have the kernel's coarse clock: a change made within
+// about one tick of a listing may leave the time as it was. A listing taken
+// less than this long after the directory's last change is not trusted to
+// prove that a name is absent.
+constexpr long long kTrustAfterNs = 50'000'000;
+
+long long nanos(const struct timespec &t) { return (long long)t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+
+class DirectoryCache {
+public:
+    // The on-disk spelling of name inside dir, or an empty string.
+    QString find(const QString &dir, const QString &name) {
+        struct stat st;
+        if (!statPath(dir, st) || !S_ISDIR(st.st_mode))
+            return {};
+        DirListing &l = listings_[dir];
+        const bool changed = l.inode != st.st_ino || nanos(l.mtime) != nanos(st.st_mtim);
+        if (changed)
+            scan(dir, st, l);
+        QString found = l.byFoldedName.value(fold(name));
+        if (found.isEmpty() && !changed && nanos(l.listedAt) - nanos(l.mtime) < kTrustAfterNs) {
+            scan(dir, st, l);
+            found = l.byFoldedName.value(fold(name));
+        }
+        return found;
+    }
+
+private:
+    static void scan(const QString &dir, const struct stat &st, DirListing &l) {
+        l.byFoldedName.clear();
+        l.inode = st.st_ino;
+        l.mtime = st.st_mtim;
+        ::clock_gettime(CLOCK_REALTIME, &l.listedAt);
+        if (DIR *d = ::opendir(encode(dir).constData())) {
+            while (dirent *e = ::readdir(d)) {
+                const QString n = QFile::decodeName(e->d_name);
+                if (n == QLatin1String(".") || n == QLatin1String(".."))
+                    continue;
+                // The first spelling wins when two names differ only in case.
+                l.byFoldedName.insert(fold(n), n);
+            }
+            ::closedir(d);
+        }
+    }
+
+private:
+    QHash<QString, DirListing> listings_;
+};
+
+DirectoryCache &cache() {
+    static DirectoryCache c;
+    return c;
+}
+
+QStringList splitComponents(const QString &path) {
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+bool matchFrom(const char *n, const char *ne, const char *m, const char *me) {
+    while (m != me) {
+        if (*m == '*') {
+            while (m != me && *m == '*')
+                ++m;
+            if (m == me)
+                return true;
+            for (const char *t = n; t <= ne; ++t)
+                if (matchFrom(t, ne, m, me))
+                    return true;
+            return false;
+        }
+        if (n == ne)
+            return false;
+        if (*m != '?' && asciiLower(*m) != asciiLower(*n))
+            return false;
+        ++m;
+        ++n;
+    }
+    return n == ne;
+}
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+} // namespace
+
+QString nativePath(const QByteArray &path) {
+    const QString given = fromAnsi(path);
+    QString asIs = given;
+    asIs.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    struct stat st;
+    if (asIs.isEmpty() || statPath(asIs, st))
+        return asIs;
+
+    const bool absolute = asIs.startsWith(QLatin1Char('/'));
+    const QStringList parts = splitComponents(given);
+    QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
+    QString out = absolute ? QStringLiteral("") : QString();
+    bool resolving = true;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        QString name = part;
+        if (resolving && part != QLatin1String(".") && part != QLatin1String("..")) {
+            const QString candidate = current == QLatin1String("/") ? QLatin1Char('/') + part : current + QLatin1Char('/') + part;
+            if (!statPath(candidate, st)) {
+                const QString found = cache().find(current, part);
+                if (found.isEmpty())
+                    resolving = false;
+                else
+                    name = found;
+            }
+        }
+        current = current == QLatin1String("/") ? QLatin1Char('/') + name : current + QLatin1Char('/') + name;
+        if (out.isEmpty() && !absolute)
+            out = name;
+        else
+            out += QLatin1Char('/') + name;
+    }
+    if (out.isEmpty())
+        out = absolute ? QStringLiteral("/") : QStringLiteral(".");
+    return out;
+}
+
+bool fileExists(const QByteArray &path) {
+    struct stat st;
+    return statPath(nativePath(path), st) && S_ISREG(st.st_mode);
+}
+
+bool directoryExists(const QByteArray &path) {
+    struct stat st;
+    return statPath(nativePath(path), st) && S_ISDIR(st.st_mode);
+}
+
+bool matchesMask(const QByteArray &name, const QByteArray &mask) {
+    if (mask == "*.*" || mask == "*")
+        return true; // as on Windows, "*.*" also takes names without a dot
+    return matchFrom(name.constData(), name.constData() + name.size(), mask.constData(), mask.constData() + mask.size());
+}
+
+bool fileNameLess(const QByteArray &a, const QByteArray &b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(asciiLower(a[i]));
+        const auto y = static_cast<unsigned char>(asciiLower(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+QList<QByteArray> listFiles(const QByteArray &dir, const QByteArray &mask) {
+    const QString native = nativePath(dir);
+    DIR *d = ::opendir(encode(native).constData());
+    if (!d)
+        throw PlatformError(QStringLiteral("Invalid path: %1. %2").arg(fromAnsi(dir), errnoText()));
+    QList<QByteArray> names;
+    const int fd = ::dirfd(d);
+    while (dirent *e = ::readdir(d)) {
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st;
+            regular = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!regular)
+            continue;
+        const QByteArray name = toAnsi(QFile::decodeName(e->d_name));
+        if (matchesMask(name, mask))
+            names.append(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end(), fileNameLess);
+    return names;
+}
+
+QByteArray shortPathName(const QByteArray &path) { return path; }
+
+QByteArray readFile(const QByteArray &path) {
+    QFile f(nativePath(path));
+    if (!f.open(QIODevice::ReadOnly))
+        throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(fromAnsi(path), f.errorString()));
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw PlatformError(QStringLiteral("Read error on \"%1\". %2").arg(fromAnsi(path), f.errorString()));
+    return data;
+}
+
+void writeFile(const QByteArray &path, const QByteArray &content) {
+    QSaveFile f(nativePath(path));
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit())
+        throw PlatformError(QStringLiteral("Cannot create file \"%1\". %2").arg(fromAnsi(path), f.errorString()));
+}
+
+bool deleteFile(const QByteArray &path) { return QFile::remove(nativePath(path)); }
+
+} // namespace kivo

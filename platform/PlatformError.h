@@ -1,0 +1,28 @@
+#pragma once
+// The one error type of the platform layer. A platform service that fails
+// throws it with the system's message; the application's event dispatch
+// catches it, shows the message in the general error report and so ends the
+// operation under way, never the program.
+#include <QString>
+#include <stdexcept>
+
+namespace kivo {
+
+class PlatformError : public std::runtime_error {
+public:
+    explicit PlatformError(const QString &message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString &message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// A stream that ends before the data it announced (a truncated picture).
+// Callers that handle this case catch it; everything else is a PlatformError.
+class StreamReadError : public PlatformError {
+public:
+    using PlatformError::PlatformError;
+};
+
+} // namespace kivo

@@ -1,0 +1,31 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace kivo {
+
+// The Windows directory as a native path (Windows-1252 bytes): the
+// environment variable KIVO_SYSTEMROOT when set; otherwise the value
+// "SystemRoot" of the Wine prefix ($WINEPREFIX, else ~/.wine), its drive
+// letter mapped through the prefix's dosdevices/; otherwise empty.
+QByteArray windowsDirectory();
+
+// The registry part on its own, for tests: the SystemRoot value found in the
+// text of a Wine system.reg, unescaped ("C:\windows"), or empty.
+QByteArray systemRootFromRegistry(const QByteArray &systemReg);
+// Maps a Windows path with a drive letter ("C:\windows") to a native path
+// inside prefix, or empty when the drive is not mapped.
+QString mapWineDrivePath(const QString &prefix, const QByteArray &windowsPath);
+
+struct OsVersion {
+    std::uint32_t platformId = 2; // 2: the NT family
+    std::uint32_t major = 6;
+};
+// The operating system's version as the program sees it: on Linux the NT
+// family from version 6 (so the launcher waits for the screensaver).
+// KIVO_OS_VERSION="platform.major" overrides it, for trying the older rules.
+OsVersion osVersion();
+
+} // namespace kivo

@@ -1,0 +1,20 @@
+#pragma once
+// Start-up: the mode letter and the facts of the installation, taken once
+// before any window exists.
+#include "catalogue/Kivo_List.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace kivo {
+
+// The second character of the first argument, upper-cased (ASCII only), or a
+// blank when there is none. args holds the arguments after the program name.
+char modeLetter(const QList<QByteArray> &args);
+
+// Fills the start-up state for the given arguments and Windows directory:
+// the mode letter, the operating-system version, DataDir and the three
+// installation facts. AllWindowsCreated stays false.
+StartupState discoverStartup(const QList<QByteArray> &args, const QByteArray &systemRootDir);
+
+} // namespace kivo

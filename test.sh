@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the normal build, the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target
+# for a bounded time. Exits non-zero when anything fails.
+set -uo pipefail
+cd "$(dirname "$0")"
+./tools/install-deps.sh || exit 1
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+status=0
+
+run_suite() { # name build-dir cmake-args...
+  local name=$1 dir=$2
+  shift 2
+  echo "=== $name ==="
+  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; status=1; return; }
+  cmake --build "$dir" -j"$jobs" >"$dir.build.log" 2>&1 || { tail -n 80 "$dir.build.log"; echo "$name: build failed"; status=1; return; }
+  (cd "$dir" && ctest -j"$jobs" --output-on-failure --timeout 600 >ctest.log 2>&1)
+  local rc=$?
+  grep -E -A200 "tests passed|tests failed" "$dir/ctest.log" | grep -v '^$' || tail -n 60 "$dir/ctest.log"
+  [ $rc -eq 0 ] || { grep -E -B5 -A40 '\*\*\*Failed|\*\*\*Exception|Timeout' "$dir/ctest.log" | head -n 300; status=1; }
+}
+
+mkdir -p build build-asan build-fuzz
+run_suite "tests" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Qt's own allocations at exit are not ours to chase; leaks in our code show
+# up in the fuzzers' and tests' explicit checks.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "tests under AddressSanitizer and UndefinedBehaviorSanitizer" build-asan \
+  -DCMAKE_BUILD_TYPE=Debug -DKIVO_SANITIZE=ON
+CC=clang CXX=clang++ run_suite "fuzz targets" build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVO_FUZZ=ON \
+  -DKIVO_FUZZ_SECONDS="${KIVO_FUZZ_SECONDS:-20}"
+
+[ $status -eq 0 ] && echo "ALL SUITES PASSED" || echo "SOME SUITES FAILED"
+exit $status

@@ -1,0 +1,91 @@
+#include "platform/Ansi.h"
+#include "platform/Files.h"
+#include "platform/PlatformError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+void touch(const QString &path, const QByteArray &content = "x") {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray win(const QString &native) { return toAnsi(native); }
+
+} // namespace
+
+TEST(Ansi, EveryByteSurvivesTheRoundTrip) {
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    EXPECT_EQ(toAnsi(fromAnsi(all)), all);
+    EXPECT_EQ(fromAnsi("\xC4\x80\x9F"), QString::fromUtf8("Ä€Ÿ"));
+    EXPECT_EQ(toAnsi(QString::fromUtf8("Ü→")), QByteArray("\xDC?"));
+}
+
+TEST(Paths, ComponentsMatchWithoutRegardToCaseAndBothSeparators) {
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkpath("KIVO/Trains");
+    touch(tmp.path() + "/KIVO/Trains/COACH2.BMP");
+    const QByteArray root = win(tmp.path());
+    EXPECT_EQ(nativePath(root + "\\Kivo\\trains\\coach2.bmp"), tmp.path() + "/KIVO/Trains/COACH2.BMP");
+    EXPECT_EQ(nativePath(root + "/kivo\\TRAINS/Coach2.bmp"), tmp.path() + "/KIVO/Trains/COACH2.BMP");
+    EXPECT_TRUE(fileExists(root + "\\KIVO\\\\Trains\\coach2.bmp"));
+    EXPECT_TRUE(directoryExists(root + "\\kivo\\"));
+    EXPECT_FALSE(fileExists(root + "\\kivo"));
+    EXPECT_FALSE(directoryExists(root + "\\kivo\\trains\\coach2.bmp"));
+    // A new name keeps its spelling; the existing directories keep theirs.
+    EXPECT_EQ(nativePath(root + "\\kivo\\trains\\New Train.trn"), tmp.path() + "/KIVO/Trains/New Train.trn");
+}
+
+TEST(Paths, FileCreatedRightAfterALookupIsFound) {
+    QTemporaryDir tmp;
+    const QByteArray root = win(tmp.path());
+    EXPECT_FALSE(fileExists(root + "\\a.bmp"));
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("F%1.BMP").arg(i);
+        touch(tmp.path() + "/" + name);
+        EXPECT_TRUE(fileExists(root + "\\" + name.toLower().toLatin1())) << i;
+    }
+    QFile::remove(tmp.path() + "/F3.BMP");
+    EXPECT_FALSE(fileExists(root + "\\f3.bmp"));
+}
+
+TEST(Files, ListingByMaskIsSortedWithoutRegardToCase) {
+    QTemporaryDir tmp;
+    for (const char *n : {"b.trn", "A.TRN", "c.txt", "a2.Trn"})
+        touch(tmp.path() + "/" + n);
+    QDir(tmp.path()).mkdir("dir.trn");
+    const QList<QByteArray> expected{"A.TRN", "a2.Trn", "b.trn"};
+    EXPECT_EQ(listFiles(win(tmp.path()), "*.trn"), expected);
+    EXPECT_THROW(listFiles(win(tmp.path()) + "\\missing", "*.trn"), PlatformError);
+}
+
+TEST(Files, MaskMatching) {
+    struct Case { const char *name, *mask; bool match; };
+    const Case cases[] = {
+        {"coach.wgn", "*.wgn", true}, {"COACH.WGN", "*.wgn", true}, {"coach.wgnx", "*.wgn", false},
+        {".wgn", "*.wgn", true},      {"a.b.wgn", "*.wgn", true},   {"ab", "a?", true},
+        {"a", "a?", false},           {"anything", "*.*", true},   {"x.y", "*.*", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(matchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+}
+
+TEST(Files, ReadAndWriteWholeFiles) {
+    QTemporaryDir tmp;
+    const QByteArray p = win(tmp.path()) + "\\t.trn";
+    writeFile(p, "OKVoor=1\r\n");
+    EXPECT_EQ(readFile(p), QByteArray("OKVoor=1\r\n"));
+    EXPECT_THROW(readFile(win(tmp.path()) + "\\none"), PlatformError);
+    EXPECT_THROW(writeFile(win(tmp.path()) + "\\no\\dir\\x", "a"), PlatformError);
+    EXPECT_TRUE(deleteFile(p));
+    EXPECT_FALSE(fileExists(p));
+}
