@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kivo {
@@ -75,6 +76,9 @@ public:
     ProgramSettings settings;
     InstallMessages installMessages;
     QByteArray HelpFile = "KIVO\\Kivo_Vovo.hlp"; // "KIVO\" + the language's Helpfile
+    // The 16 custom-colour slots of the colour dialog, read from CustomColors
+    // at start-up and written back by the main window's OK.
+    std::vector<std::optional<Colour>> CustomColors;
 
     // The 13 lines of the wagon-file report, index 0 is errmsg1_line1.
     std::array<QByteArray, 13> errmsgLines;
