@@ -67,7 +67,7 @@ TEST(Startup, EmptyWindowsDirectoryGivesRootPaths) {
 #include <QProcess>
 
 TEST(Startup, OtherModesEndSilently) {
-    const QString exe = qEnvironmentVariable("KIVO_TEST_BINARY_DIR") + "/Kivo_Vovo";
+    const QString exe = QStringLiteral(KIVO_TEST_BINARY_DIR "/Kivo_Vovo");
     ASSERT_TRUE(QFile::exists(exe)) << exe.toStdString();
     for (const QStringList &args : {QStringList{}, QStringList{"x"}, QStringList{"/a"}, QStringList{"-"}}) {
         QProcess p;
