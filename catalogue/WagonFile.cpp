@@ -1,0 +1,218 @@
+#include "catalogue/WagonFile.h"
+
+#include "catalogue/Kivo_List.h"
+#include "platform/Files.h"
+
+#include <cstring>
+
+namespace kivo {
+namespace {
+
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// True when line begins with prefix (given in upper case), letters a-z
+// compared without regard to case.
+bool startsWithKey(const QByteArray &line, const char *prefix, qsizetype prefixLength) {
+    if (line.size() < prefixLength)
+        return false;
+    for (qsizetype i = 0; i < prefixLength; ++i)
+        if (asciiUpper(line[i]) != prefix[i])
+            return false;
+    return true;
+}
+
+bool endsWithBmp(const QByteArray &line) {
+    if (line.size() < 4)
+        return false;
+    const char *t = line.constData() + line.size() - 4;
+    return t[0] == '.' && asciiUpper(t[1]) == 'B' && asciiUpper(t[2]) == 'M' && asciiUpper(t[3]) == 'P';
+}
+
+enum class Key { Name, Bitmap, Goederen, Locomotief, Passagier, DontShow };
+
+struct KeyRule {
+    const char *prefix;
+    qsizetype prefixLength;
+    qsizetype minLineLength;
+    Key key;
+};
+
+constexpr KeyRule kKeyRules[] = {
+    {"NAAM=", 5, 6, Key::Name},
+    {"BITMAP=", 7, 12, Key::Bitmap},
+    {"GOEDEREN=", 9, 10, Key::Goederen},
+    {"LOCOMOTIEF=", 11, 12, Key::Locomotief},
+    {"PASSAGIER=", 10, 11, Key::Passagier},
+    {"DONTSHOW=", 9, 10, Key::DontShow},
+};
+
+void applyKeyLine(const QByteArray &line, WagonFileFacts &facts) {
+    for (const KeyRule &rule : kKeyRules) {
+        if (line.size() < rule.minLineLength || !startsWithKey(line, rule.prefix, rule.prefixLength))
+            continue;
+        if (rule.key == Key::Bitmap && !endsWithBmp(line))
+            continue;
+        const QByteArray value = line.mid(rule.prefixLength);
+        switch (rule.key) {
+        case Key::Name:
+            facts.Name = value.left(WagonInfo::kNameMax);
+            break;
+        case Key::Bitmap:
+            facts.Bitmap = value.left(WagonInfo::kBitmapMax);
+            facts.PictureNameTooLong = value.size() > WagonInfo::kBitmapMax;
+            break;
+        case Key::Goederen:
+            facts.Goederen = value == "1";
+            break;
+        case Key::Locomotief:
+            facts.Locomotief = value == "1";
+            break;
+        case Key::Passagier:
+            facts.Passagier = value == "1";
+            break;
+        case Key::DontShow:
+            facts.DontShow = value == "1";
+            break;
+        }
+        return;
+    }
+}
+
+void clearFacts(WagonInfo &info) {
+    info.Name.clear();
+    info.Bitmap.clear();
+    info.Locomotief = false;
+    info.Passagier = false;
+    info.Goederen = false;
+    info.DontShow = false;
+}
+
+void takeFacts(WagonInfo &info, const WagonFileFacts &facts) {
+    info.Name = facts.Name;
+    info.Bitmap = facts.Bitmap;
+    info.Locomotief = facts.Locomotief;
+    info.Passagier = facts.Passagier;
+    info.Goederen = facts.Goederen;
+    info.DontShow = facts.DontShow;
+}
+
+void reportFault(const QByteArray &subject, const QByteArray &reason) {
+    KivoList &k = kivo();
+    k.ErrorReport = k.errmsg(1) + "\r\n" + subject + ": " + reason;
+}
+
+} // namespace
+
+QList<QByteArray> splitTextLines(const QByteArray &text) {
+    QList<QByteArray> lines;
+    const char *p = text.constData();
+    const void *nul = std::memchr(p, '\0', size_t(text.size()));
+    const char *end = nul ? static_cast<const char *>(nul) : p + text.size();
+    const char *start = p;
+    while (p != end) {
+        if (*p == '\r' || *p == '\n') {
+            lines.append(QByteArray(start, p - start));
+            if (*p == '\r' && p + 1 != end && p[1] == '\n')
+                ++p;
+            start = ++p;
+        } else {
+            ++p;
+        }
+    }
+    if (start != end)
+        lines.append(QByteArray(start, end - start));
+    return lines;
+}
+
+QByteArray trimTrailingBlanks(const QByteArray &line) {
+    qsizetype n = line.size();
+    while (n > 0 && line[n - 1] == ' ')
+        --n;
+    return n == line.size() ? line : line.left(n);
+}
+
+QByteArray replaceTabMarks(const QByteArray &text) {
+    // Each "#9" is handled from the left; a replacement never makes a new
+    // "#9", so one pass over the text gives the same result as repeating
+    // "replace the first one" until none is left. The current text at each
+    // step is what has been written so far followed by the unread rest.
+    QByteArray out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == '#' && i + 1 < n && text[i + 1] == '9') {
+            const bool atEnd = i + 2 == n;
+            if (!out.isEmpty() && atEnd) {
+                // In the last two characters of a longer text: removed.
+            } else {
+                out.append('\t');
+            }
+            ++i;
+        } else {
+            out.append(text[i]);
+        }
+    }
+    return out;
+}
+
+WagonFileFacts parseWagonLines(const QList<QByteArray> &lines, bool collectDescription) {
+    WagonFileFacts facts;
+    for (const QByteArray &raw : lines) {
+        const QByteArray line = trimTrailingBlanks(raw);
+        if (line.isEmpty())
+            continue;
+        if (line[0] == '*') {
+            if (collectDescription)
+                facts.Description.append(replaceTabMarks(line.mid(1)));
+            continue;
+        }
+        applyKeyLine(line, facts);
+    }
+    return facts;
+}
+
+bool ReadWagonFile(WagonInfo &info) {
+    clearFacts(info);
+    const QByteArray dir = kivo().WagonDir();
+    const QByteArray path = dir + "\\" + info.FileName;
+    if (!fileExists(path))
+        return false;
+    const QList<QByteArray> lines = splitTextLines(readFile(path));
+    const WagonFileFacts facts = parseWagonLines(lines, false);
+    takeFacts(info, facts);
+
+    const KivoList &k = kivo();
+    if (lines.isEmpty() || info.Name.isEmpty()) {
+        reportFault(info.FileName, k.errmsg(10));
+    } else if (info.Bitmap.isEmpty()) {
+        reportFault(info.Name, k.errmsg(2));
+    } else if (!fileExists(dir + "\\" + info.Bitmap)) {
+        reportFault(info.Name, k.errmsg(4) + " " + info.Bitmap + " " + k.errmsg(5));
+    } else if (facts.PictureNameTooLong) {
+        reportFault(info.Name, k.errmsg(6) + " " + info.Bitmap + " " + k.errmsg(3));
+    }
+    return !info.Name.isEmpty();
+}
+
+bool ReadWagonDetails(QList<QByteArray> &description, int index, WagonInfo &info) {
+    if (index < 0)
+        return !info.Name.isEmpty() && !info.Bitmap.isEmpty();
+    const KivoList &k = kivo();
+    description.clear();
+    if (std::size_t(index) >= k.WagonTable.size()) {
+        // Not a catalogue position: nothing to read.
+        clearFacts(info);
+        return false;
+    }
+    info = k.WagonTable[std::size_t(index)].Info;
+    clearFacts(info);
+    const QByteArray path = k.WagonDir() + "\\" + info.FileName;
+    if (fileExists(path)) {
+        WagonFileFacts facts = parseWagonLines(splitTextLines(readFile(path)), true);
+        takeFacts(info, facts);
+        description = std::move(facts.Description);
+    }
+    return !info.Name.isEmpty() && !info.Bitmap.isEmpty();
+}
+
+} // namespace kivo
