@@ -1,0 +1,33 @@
+#pragma once
+// Small helpers of the settings tests: files in a temporary directory,
+// addressed the Windows way.
+#include "platform/Ansi.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kivo::test {
+
+inline void putFile(const QString &native, const QByteArray &content) {
+    QFile f(native);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << native.toStdString();
+    ASSERT_EQ(f.write(content), content.size());
+}
+
+inline QByteArray fileBytes(const QString &native) {
+    QFile f(native);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
+
+// A temporary directory; win(name) is the Windows-style path of a file in it.
+struct TempDir {
+    QTemporaryDir dir;
+    QString native(const QString &name) const { return dir.path() + "/" + name; }
+    QByteArray win(const QByteArray &name) const { return toAnsi(dir.path()) + "\\" + name; }
+};
+
+} // namespace kivo::test
