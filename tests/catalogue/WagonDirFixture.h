@@ -1,0 +1,40 @@
+#pragma once
+// A throw-away installation with an empty WagonDir, made the program-wide one
+// for the lifetime of a test.
+#include "../support/FreshKivo.h"
+#include "platform/Ansi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kivo::test {
+
+class WagonDirFixture {
+public:
+    WagonDirFixture() {
+        QDir(tmp.path()).mkpath("Kivo/Trains");
+        fresh.list.start.SystemRootDir = toAnsi(tmp.path());
+        fresh.list.start.DataDir = fresh.list.start.SystemRootDir + "\\Kivo";
+        fresh.list.FileListBox2.Directory = fresh.list.WagonDir();
+        fresh.list.FileListBox2.Mask = "*.wgn";
+    }
+
+    QString native(const QString &name) const { return tmp.path() + "/Kivo/Trains/" + name; }
+
+    void write(const QString &name, const QByteArray &bytes) const {
+        QFile f(native(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write(bytes);
+    }
+    // A picture file; its content does not matter to the readers here.
+    void picture(const QString &name) const { write(name, "BM"); }
+
+    KivoList &k() { return fresh.list; }
+
+    QTemporaryDir tmp;
+    FreshKivo fresh;
+};
+
+} // namespace kivo::test
