@@ -257,8 +257,17 @@ void writePrivateProfileString(const QByteArray &section, const QByteArray &key,
     if (existed ? updated == old : updated.isEmpty())
         return;
 
+    // Unbuffered, so that a short write (a full disk, a file size limit) shows
+    // in write() itself: a buffered QSaveFile can flush part of the data at
+    // commit and still rename the cut file over the original.
     QSaveFile out(native);
-    if (!out.open(QIODevice::WriteOnly) || out.write(updated) != updated.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail();
+    if (out.write(updated) != updated.size() || out.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        fail();
+    }
+    if (!out.commit())
         fail();
 }
 

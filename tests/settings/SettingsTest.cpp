@@ -1,0 +1,341 @@
+#include "platform/Files.h"
+#include "platform/PlatformError.h"
+#include "settings/Settings.h"
+#include "SettingsFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace kivo;
+using kivo::test::fileBytes;
+using kivo::test::putFile;
+using kivo::test::TempDir;
+
+namespace {
+
+const QByteArray kDefaultSection = "[Screensaver.KIVO]\r\n"
+                                   "TwoDaySeason=0\r\n"
+                                   "Catenary=1\r\n"
+                                   "Fast=0\r\n"
+                                   "KIV2Prty=1\r\n"
+                                   "TrainCompPreviewZoom=2\r\n"
+                                   "TrainCompositionPreview=1\r\n"
+                                   "Stretch=0\r\n"
+                                   "ShowAll=0\r\n"
+                                   "Language=English\r\n"
+                                   "ErrColor0=255\r\n"
+                                   "ErrColor1=13684991\r\n"
+                                   "ErrColor2=255\r\n"
+                                   "ErrColor3=15138775\r\n"
+                                   "ErrColor4=255\r\n";
+
+std::vector<std::optional<Colour>> defaultCustomColors() {
+    std::vector<std::optional<Colour>> c(16);
+    c[0] = 0xD0D0FF;
+    c[1] = 0xE6FFD7;
+    return c;
+}
+
+void expectSame(const ScreensaverOptions &o, const ProgramSettings &s, const ScreensaverOptions &eo,
+                const ProgramSettings &es, const char *what) {
+    EXPECT_EQ(o.TwoDaySeason, eo.TwoDaySeason) << what;
+    EXPECT_EQ(o.Catenary, eo.Catenary) << what;
+    EXPECT_EQ(o.Fast, eo.Fast) << what;
+    EXPECT_EQ(s.Kiv2Priority, es.Kiv2Priority) << what;
+    EXPECT_EQ(s.PreviewZoom, es.PreviewZoom) << what;
+    EXPECT_EQ(s.CompositionPreviewOn, es.CompositionPreviewOn) << what;
+    EXPECT_EQ(s.StretchPictures, es.StretchPictures) << what;
+    EXPECT_EQ(s.ShowAllWagons, es.ShowAllWagons) << what;
+    EXPECT_EQ(s.CurrentLanguage, es.CurrentLanguage) << what;
+    EXPECT_EQ(s.ErrorColors, es.ErrorColors) << what;
+}
+
+} // namespace
+
+TEST(ParseProfileInt, DecimalAndHexadecimal) {
+    const struct {
+        QByteArray text;
+        int expected;
+    } cases[] = {
+        {"0", 0},
+        {"123", 123},
+        {"007", 7},
+        {"-45", -45},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"$ff", 255},
+        {"0x0000000010", 16},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"0xFFFFFFFF", -1},
+        {"$80000000", -2147483647 - 1},
+        // not integers, or out of the 32-bit range: the default
+        {"", -7},
+        {"-", -7},
+        {"$", -7},
+        {"0x", -7},
+        {"yes", -7},
+        {"12a", -7},
+        {" 12", -7},
+        {"+5", -7},
+        {"-0x10", -7},
+        {"1.5", -7},
+        {"2147483648", -7},
+        {"-2147483649", -7},
+        {"0x100000000", -7},
+        {"99999999999999999999", -7},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parseProfileInt(c.text, -7), c.expected) << c.text.constData();
+}
+
+TEST(LoadSettings, ValuesOfTheSection) {
+    const ScreensaverOptions defaultOptions;
+    const ProgramSettings defaults;
+    const struct {
+        const char *what;
+        QByteArray file; // empty: no file at all
+        ScreensaverOptions options;
+        ProgramSettings settings;
+    } cases[] = {
+        {"no file", "", defaultOptions, defaults},
+        {"no section; other sections are not read",
+         "[Other]\r\nCatenary=0\r\nLanguage=Deutsch\r\n[Screensaver.KIVO2]\r\nFast=1\r\n", defaultOptions, defaults},
+        {"yes is not an integer", "[Screensaver.KIVO]\r\nCatenary=yes\r\n", defaultOptions, defaults},
+        {"hexadecimal flag", "[Screensaver.KIVO]\r\nCatenary=0x10\r\nTwoDaySeason=$1\r\n",
+         {.TwoDaySeason = true, .Catenary = true}, defaults},
+        {"flags off and on", "[screensaver.kivo]\r\ncatenary=0\r\nFast=2\r\nKIV2Prty=0\r\nStretch=1\r\nShowAll=-1\r\n"
+         "TrainCompositionPreview=0\r\n",
+         {.Catenary = false, .Fast = true},
+         {.Kiv2Priority = false, .CompositionPreviewOn = false, .StretchPictures = true, .ShowAllWagons = true}},
+        {"zoom is 16-bit", "[Screensaver.KIVO]\r\nTrainCompPreviewZoom=70000\r\n", defaultOptions,
+         {.PreviewZoom = 4464}},
+        {"negative zoom", "[Screensaver.KIVO]\r\nTrainCompPreviewZoom=-1\r\n", defaultOptions,
+         {.PreviewZoom = 65535}},
+        {"zoom not a number", "[Screensaver.KIVO]\r\nTrainCompPreviewZoom=four\r\n", defaultOptions, defaults},
+        {"language as text", "[Screensaver.KIVO]\r\nLanguage= Fran\xE7" "ais \r\n", defaultOptions,
+         {.CurrentLanguage = "Fran\xE7" "ais"}},
+        {"empty language is empty", "[Screensaver.KIVO]\r\nLanguage=\r\n", defaultOptions, {.CurrentLanguage = ""}},
+        {"colours", "[Screensaver.KIVO]\r\nErrColor0=16711680\r\nErrColor2=0xFF00\r\nErrColor3=-1\r\nErrColor4=x\r\n",
+         defaultOptions, {.ErrorColors = {16711680, 13684991, 0xFF00, 0xFFFFFFFF, 255}}},
+    };
+    for (const auto &c : cases) {
+        TempDir tmp;
+        if (!c.file.isEmpty())
+            putFile(tmp.native("Control.ini"), c.file);
+        ScreensaverOptions options{.TwoDaySeason = true, .Catenary = false, .Fast = true};
+        ProgramSettings s;
+        loadSettings(tmp.win("Control.ini"), options, s);
+        expectSame(options, s, c.options, c.settings, c.what);
+    }
+}
+
+TEST(LoadSettings, ColourDefaultsAreTheCurrentValues) {
+    TempDir tmp;
+    putFile(tmp.native("Control.ini"), "[Screensaver.KIVO]\r\nErrColor2=9\r\nErrColor4=junk\r\n");
+    ScreensaverOptions options;
+    ProgramSettings s;
+    s.ErrorColors = {1, 2, 3, 4, 5};
+    loadSettings(tmp.win("control.INI"), options, s);
+    EXPECT_EQ(s.ErrorColors, (std::array<Colour, 5>{1, 2, 9, 4, 5}));
+}
+
+TEST(SaveSettings, NewFileHoldsEveryKeyInOrder) {
+    TempDir tmp;
+    saveSettings(tmp.win("Control.ini"), ScreensaverOptions{}, ProgramSettings{}, defaultCustomColors());
+    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), kDefaultSection + "CustomColors=D0D0FF,E6FFD7\r\n");
+}
+
+TEST(SaveSettings, ChangesOnlyItsOwnKeys) {
+    TempDir tmp;
+    putFile(tmp.native("CONTROL.INI"), "; shared file\r\n"
+                                       "[Screensaver.Other]\n"
+                                       "  Fast = 1  \n"
+                                       "\n"
+                                       "[screensaver.kivo]\r\n"
+                                       "Extra=keep me\r\n"
+                                       "fast = 2\r\n"
+                                       "Language=deutsch\r\n"
+                                       "CustomColors=ABCDEF\r\n"
+                                       "\r\n"
+                                       "[Last]\r\n"
+                                       "x=1");
+    ScreensaverOptions options;
+    ProgramSettings s;
+    loadSettings(tmp.win("Control.ini"), options, s);
+    EXPECT_TRUE(options.Fast);
+    s.CurrentLanguage = "Deutsch";
+    s.ErrorColors[3] = 0xFFFFFFFF;
+    std::vector<std::optional<Colour>> custom(16);
+    custom[0] = 0xFFFFFF;
+    custom[5] = 0x000000;
+    saveSettings(tmp.win("Control.ini"), options, s, custom);
+    EXPECT_EQ(fileBytes(tmp.native("CONTROL.INI")), "; shared file\r\n"
+                                                    "[Screensaver.Other]\n"
+                                                    "  Fast = 1  \n"
+                                                    "\n"
+                                                    "[screensaver.kivo]\r\n"
+                                                    "Extra=keep me\r\n"
+                                                    "fast=1\r\n"
+                                                    "Language=Deutsch\r\n"
+                                                    "TwoDaySeason=0\r\n"
+                                                    "Catenary=1\r\n"
+                                                    "KIV2Prty=1\r\n"
+                                                    "TrainCompPreviewZoom=2\r\n"
+                                                    "TrainCompositionPreview=1\r\n"
+                                                    "Stretch=0\r\n"
+                                                    "ShowAll=0\r\n"
+                                                    "ErrColor0=255\r\n"
+                                                    "ErrColor1=13684991\r\n"
+                                                    "ErrColor2=255\r\n"
+                                                    "ErrColor3=-1\r\n"
+                                                    "ErrColor4=255\r\n"
+                                                    "\r\n"
+                                                    "[Last]\r\n"
+                                                    "x=1");
+}
+
+TEST(SaveSettings, WhatIsSavedLoadsBack) {
+    TempDir tmp;
+    const ScreensaverOptions options{.TwoDaySeason = true, .Catenary = false, .Fast = true};
+    const ProgramSettings s{.CurrentLanguage = "'Fran\xE7" "ais'",
+                            .Kiv2Priority = false,
+                            .PreviewZoom = 65535,
+                            .CompositionPreviewOn = false,
+                            .StretchPictures = true,
+                            .ShowAllWagons = true,
+                            .ErrorColors = {0, 0xFFFFFF, 0x123456, 0xFFFFFFFF, 0x80000000}};
+    saveSettings(tmp.win("Control.ini"), options, s, {});
+    ScreensaverOptions o2;
+    ProgramSettings s2;
+    loadSettings(tmp.win("Control.ini"), o2, s2);
+    ProgramSettings expected = s;
+    expected.CurrentLanguage = "Fran\xE7" "ais"; // the reader takes one pair of quotes off
+    expectSame(o2, s2, options, expected, "round trip");
+    EXPECT_EQ(readCustomColors(tmp.win("Control.ini")), defaultCustomColors()); // no key: the default again
+}
+
+TEST(SaveSettings, MissingWindowsDirectoryFailsAtTheFirstKey) {
+    TempDir tmp;
+    const QByteArray path = tmp.win("nowhere\\Control.ini");
+    try {
+        saveSettings(path, ScreensaverOptions{}, ProgramSettings{}, {});
+        ADD_FAILURE() << "saving into a missing directory reported no error";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + nativePath(path));
+    }
+}
+
+// The file may grow only so far: the write that would pass the limit fails,
+// as on a full disk. The keys before it stay, the file is whole.
+TEST(SaveSettings, FailureHalfWayKeepsTheKeysBefore) {
+    TempDir tmp;
+    const QByteArray start = "[Other]\r\nx=1\r\n";
+    putFile(tmp.native("Control.ini"), start);
+    const QByteArray afterFast = start + "[Screensaver.KIVO]\r\nTwoDaySeason=0\r\nCatenary=1\r\nFast=0\r\n";
+
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = rlim_t(afterFast.size() + 4); // KIV2Prty=1 does not fit
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool threw = false;
+    QString message;
+    try {
+        saveSettings(tmp.win("Control.ini"), ScreensaverOptions{}, ProgramSettings{}, defaultCustomColors());
+    } catch (const PlatformError &e) {
+        threw = true;
+        message = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(message, "Unable to write to " + tmp.native("Control.ini"));
+    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), afterFast);
+    EXPECT_EQ(QDir(tmp.dir.path()).entryList(QDir::Files), QStringList{"Control.ini"}); // no temporary left
+}
+
+TEST(CustomColors, WrittenValue) {
+    std::vector<std::optional<Colour>> mixed(16);
+    mixed[0] = 0x0000FF;
+    mixed[2] = 0xFFFFFF;
+    mixed[3] = 0x000000;
+    mixed[7] = 0xabcdef;
+    mixed[15] = 0x01000010; // only the 24 bits of the colour count
+    std::vector<std::optional<Colour>> whiteAndBlack(16, Colour(0xFFFFFF));
+    whiteAndBlack[4] = 0;
+    EXPECT_EQ(customColorsValue(mixed), QByteArray("0000FF,ABCDEF,000010"));
+    EXPECT_EQ(customColorsValue(whiteAndBlack), std::nullopt);
+    EXPECT_EQ(customColorsValue(std::vector<std::optional<Colour>>(16)), std::nullopt);
+    EXPECT_EQ(customColorsValue({}), std::nullopt);
+}
+
+TEST(CustomColors, OnlyWhiteAndBlackRemovesTheKey) {
+    TempDir tmp;
+    putFile(tmp.native("Control.ini"), kDefaultSection + "CustomColors=ABCDEF\r\n[Next]\r\nCustomColors=1\r\n");
+    std::vector<std::optional<Colour>> custom(16, Colour(0xFFFFFF));
+    custom[1] = 0;
+    saveSettings(tmp.win("Control.ini"), ScreensaverOptions{}, ProgramSettings{}, custom);
+    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), kDefaultSection + "[Next]\r\nCustomColors=1\r\n");
+    EXPECT_EQ(readCustomColors(tmp.win("Control.ini")), defaultCustomColors());
+}
+
+TEST(CustomColors, ReadingTheList) {
+    QByteArray twenty;
+    for (int i = 1; i <= 20; ++i)
+        twenty += (i > 1 ? "," : "") + QByteArray::number(0x100000 + i, 16);
+    const struct {
+        const char *what;
+        std::optional<QByteArray> value; // nullopt: no key
+        std::vector<Colour> expected;
+    } cases[] = {
+        {"no key gives the default", std::nullopt, {0xD0D0FF, 0xE6FFD7}},
+        {"invalid item skipped, lower case taken", "d0d0ff,12345,E6FFD7", {0xD0D0FF, 0xE6FFD7}},
+        {"at most 16", twenty, {0x100001, 0x100002, 0x100003, 0x100004, 0x100005, 0x100006, 0x100007, 0x100008,
+                                0x100009, 0x10000a, 0x10000b, 0x10000c, 0x10000d, 0x10000e, 0x10000f, 0x100010}},
+        {"empty value gives none", "", {}},
+        {"no valid item gives none", "GGGGGG,1234567", {}},
+        {"comma as last character", "ABCDEF,", {0xABCDEF}},
+        {"leading comma gives an empty item", ",ABCDEF", {0xABCDEF}},
+        {"comma after 7 characters gives an empty item", "ABCDEF0,123456", {0x123456}},
+        {"comma after 5 characters gives an empty item", "ABCDE,F12345", {0xF12345}},
+        {"double comma", "000001,,000002", {0x000001, 0x000002}},
+        {"blank inside an item", "ABC EF,000002", {0x000002}},
+        {"white and black are read", "FFFFFF,000000", {0xFFFFFF, 0x000000}},
+    };
+    for (const auto &c : cases) {
+        TempDir tmp;
+        putFile(tmp.native("Control.ini"), c.value ? "[Screensaver.KIVO]\r\nCustomColors=" + *c.value + "\r\n"
+                                                   : QByteArray("[Screensaver.KIVO]\r\n"));
+        std::vector<std::optional<Colour>> expected(16);
+        std::copy(c.expected.begin(), c.expected.end(), expected.begin());
+        EXPECT_EQ(readCustomColors(tmp.win("Control.ini")), expected) << c.what;
+    }
+}
+
+TEST(LauncherSettings, LanguageAndPriority) {
+    const struct {
+        const char *what;
+        QByteArray file;
+        QByteArray language;
+        bool priority;
+    } cases[] = {
+        {"no file", "", "English", true},
+        {"no section", "[Other]\r\nLanguage=Deutsch\r\nKIV2Prty=0\r\n", "English", true},
+        {"values", "[Screensaver.KIVO]\r\nlanguage=Nederlands\r\nKIV2PRTY=0\r\n", "Nederlands", false},
+        {"not checked against any list", "[Screensaver.KIVO]\r\nLanguage=Klingon\r\nKIV2Prty=nope\r\n", "Klingon",
+         true},
+    };
+    for (const auto &c : cases) {
+        TempDir tmp;
+        if (!c.file.isEmpty())
+            putFile(tmp.native("Control.ini"), c.file);
+        const LauncherSettings l = readLauncherSettings(tmp.win("Control.ini"));
+        EXPECT_EQ(l.Language, c.language) << c.what;
+        EXPECT_EQ(l.Kiv2Priority, c.priority) << c.what;
+    }
+}
