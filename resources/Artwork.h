@@ -1,0 +1,34 @@
+#pragma once
+// The program's fixed pictures, drawn by code at first use.
+//
+// All of them need a running QGuiApplication (they draw text).
+#include <QImage>
+
+namespace kivo {
+
+// The main window's picture, 318 x 323: the front of an electric train with
+// the sponsor's logo, on a pure white background. It holds at most 256
+// colours (QImage::Format_Indexed8); the main window makes its white pixels
+// transparent, so only the background is exactly white.
+QImage mainWindowPicture();
+
+// The sponsor's logo, a red badge with the word mark, on a transparent
+// background.
+QImage sponsorLogo();
+
+// The maker's logo: its emblem and word mark, on a transparent background,
+// drawn for a dark window.
+QImage makerLogo();
+
+// The emblem of the maker's animation toolkit, on a transparent background.
+QImage toolkitLogo();
+
+// A small locomotive seen from the side, 40 x 24, on a transparent background.
+QImage smallLocomotive();
+
+// The picture reduced to at most 256 colours (median cut over its colours).
+// Pure white pixels stay pure white and no other colour becomes pure white,
+// so a white transparent colour keeps its meaning. Alpha is dropped.
+QImage toIndexed256(const QImage &picture);
+
+} // namespace kivo
