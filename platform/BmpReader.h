@@ -1,0 +1,44 @@
+#pragma once
+// Our own reader of Windows bitmap files (".BMP"), the picture format of every
+// wagon. It reads 1, 4, 8, 16, 24 and 32 bits per pixel; uncompressed rows,
+// bit fields, RLE4 and RLE8 (with end-of-line, end-of-bitmap and delta
+// escapes); bottom-up and top-down rows; the OS/2 core header (12 bytes) and
+// the Windows info headers of 40, 52, 56, 108 and 124 bytes.
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+
+namespace kivo {
+
+struct BmpPicture {
+    // 1, 4 and 8 bpp: Format_Indexed8 with a colour table of 2^bpp entries
+    // (missing palette entries are black); 24 bpp: Format_BGR888; 16 and
+    // 32 bpp: Format_RGB32. Every pixel is opaque. Null for a 0-byte file.
+    QImage image;
+    // The depth as the file states it: 1, 4, 8, 24, 32; 16-bit pixels count
+    // as 15 without bit fields or with 5-5-5 masks and as 16 with 5-6-5 masks;
+    // any other 16-bit masks and the empty picture give 0 (unknown).
+    int depth = 0;
+};
+
+class BmpReader {
+  public:
+    // Sane bounds, checked before any pixel memory is allocated: no side
+    // above 16384 pixels and no picture above 64 M pixels (256 MB at 32 bpp).
+    static constexpr int kMaxSide = 16384;
+    static constexpr std::int64_t kMaxPixels = std::int64_t(64) * 1024 * 1024;
+
+    // Decodes a whole file.
+    // - 0 bytes: the empty 0 x 0 picture.
+    // - Shorter than the 14-byte file header, headers or palette cut short,
+    //   or pixel data that ends before the picture is complete (also an
+    //   uncompressed header that claims more rows than the file holds):
+    //   throws StreamReadError.
+    // - Anything that is not a bitmap this reader knows (no "BM", unknown
+    //   header size, depth or compression, a side of 0 or beyond the bounds):
+    //   throws PlatformError("Bitmap image is not valid").
+    static BmpPicture read(const QByteArray &file);
+};
+
+} // namespace kivo
