@@ -10,7 +10,7 @@
 
 namespace kivo {
 
-TForm3::TForm3(QWidget *parent) : BlackAboutBoxWidget(QStringLiteral("Brenmark"), QSize(330, 206), parent) {
+TForm3::TForm3(QWidget *parent) : BlackAboutBoxWidget(QStringLiteral("Brenmark"), QSize(330, 198), parent) {
     setObjectName(QStringLiteral("Form3"));
     forms().Form3 = this;
 

@@ -11,7 +11,7 @@
 
 namespace kivo {
 
-TForm4::TForm4(QWidget *parent) : BlackAboutBoxWidget(QStringLiteral("Talvek"), QSize(360, 290), parent) {
+TForm4::TForm4(QWidget *parent) : BlackAboutBoxWidget(QStringLiteral("Talvek"), QSize(360, 276), parent) {
     setObjectName(QStringLiteral("Form4"));
     forms().Form4 = this;
 
