@@ -1,0 +1,119 @@
+#include "catalogue/PicturesGui.h"
+
+#include "catalogue/Kivo_List.h"
+#include "catalogue/PictureFacts.h"
+#include "catalogue/ScrollBoxWidget.h"
+#include "catalogue/WagonImageWidget.h"
+#include "platform/BmpReader.h"
+#include "platform/Files.h"
+#include "platform/PlatformError.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace kivo {
+
+namespace {
+constexpr int kBand = 95;
+
+std::uint16_t zoomValue(std::int64_t percent) { return std::uint16_t(std::clamp<std::int64_t>(percent, 0, 65535)); }
+} // namespace
+
+bool LoadWagonPicture(WagonImageWidget *image, int index, WagonInfo &info) {
+    KivoList &k = kivo();
+    if (index < 0 || index >= int(k.WagonTable.size()) || index >= int(k.WagonCount)) {
+        image->hide();
+        return false;
+    }
+    info = k.WagonTable[std::size_t(index)].Info;
+    if (info.Bitmap.isEmpty()) {
+        image->hide();
+        return false;
+    }
+    const QByteArray path = k.WagonDir() + "\\" + info.Bitmap;
+    if (!fileExists(path)) {
+        image->hide();
+        return false;
+    }
+    image->setTransparent(true);
+    // The file is read whole and closed inside readFile, whatever follows.
+    const QByteArray data = readFile(path);
+    BmpPicture picture;
+    try {
+        picture = BmpReader::read(data);
+    } catch (const StreamReadError &) {
+        image->hide();
+        return false;
+    }
+    image->setPicture(picture.image);
+    image->show();
+    info.PictureFacts = makePictureFacts(picture.image.width(), picture.image.height(), picture.depth);
+    return image->shown();
+}
+
+void SetPictureScale(WagonImageWidget *image, std::int16_t level) {
+    int divisor = 0;
+    switch (level) {
+    case 1:
+        image->setAutoSize(true);
+        image->setStretch(false);
+        return;
+    case 2:
+        divisor = 2;
+        break;
+    case 3:
+        divisor = 4;
+        break;
+    default:
+        return;
+    }
+    image->setAutoSize(true);
+    image->setAutoSize(false);
+    image->setStretch(true);
+    image->resize(image->width() / divisor, image->height() / divisor);
+}
+
+void FitPicture(WagonImageWidget *image, QWidget *panel, ScrollBoxWidget *box, QScrollBar *placeholder) {
+    KivoList &k = kivo();
+    box->setScrollPosition(0);
+    if (image->stretch()) {
+        image->setAutoSize(true);
+        image->setAutoSize(false);
+        placeholder->hide();
+        box->setHorizontalScrollAllowed(false);
+        const std::int64_t w = image->width(), h = image->height();
+        const std::int64_t cw = box->clientWidth(), ch = box->clientHeight();
+        if (w > 0 && h > 0) {
+            if (ch * w > cw * h) {
+                k.ZoomPercent = zoomValue(cw * 100 / w);
+                image->resize(int(cw), int(cw * h / w));
+            } else {
+                k.ZoomPercent = zoomValue(ch * 100 / h);
+                image->resize(int(ch * w / h), int(ch));
+            }
+        }
+        image->move(int((box->clientWidth() - image->width()) / 2), box->clientHeight() - image->height());
+    } else {
+        k.ZoomPercent = 100;
+        box->setHorizontalScrollAllowed(true);
+        image->setAutoSize(true);
+        const int w = image->width(), h = image->height();
+        const int cw = box->clientWidth();
+        // A picture exactly as wide as the box fits: it needs no scroll bar,
+        // so the box keeps the band's height and the placeholder shows.
+        if (cw >= w) {
+            image->move((cw - w) / 2, kBand - h);
+            box->resize(box->width(), kBand);
+        } else {
+            image->move(0, kBand - h);
+            box->resize(box->width(), placeholder->height() + kBand);
+        }
+        placeholder->setVisible(cw >= w);
+    }
+    box->realign();
+    if (!image->stretch() && box->clientHeight() != kBand)
+        panel->resize(panel->width(), panel->height() + kBand - box->clientHeight());
+}
+
+} // namespace kivo

@@ -1,0 +1,116 @@
+#include "catalogue/WagonImageWidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kivo {
+
+WagonImageWidget::WagonImageWidget(QWidget *parent) : QWidget(parent) { resize(0, 0); }
+
+QImage WagonImageWidget::maskedPicture(const QImage &image) {
+    const int w = image.width(), h = image.height();
+    if (image.format() == QImage::Format_Indexed8) {
+        // Only the colour table changes; the conversion below applies it.
+        QImage indexed = image;
+        QList<QRgb> table = indexed.colorTable();
+        for (QRgb &c : table)
+            if ((c | 0xFF000000u) == kTransparentColour)
+                c = 0;
+        indexed.setColorTable(table);
+        return indexed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (image.format() == QImage::Format_BGR888) {
+        for (int y = 0; y < h; ++y) {
+            const uchar *src = image.constScanLine(y);
+            QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < w; ++x, src += 3) {
+                const QRgb c = 0xFF000000u | QRgb(src[2]) << 16 | QRgb(src[1]) << 8 | src[0];
+                dst[x] = c == kTransparentColour ? 0 : c;
+            }
+        }
+        return out;
+    }
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const QRgb *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = src[x] | 0xFF000000u;
+            dst[x] = c == kTransparentColour ? 0 : c;
+        }
+    }
+    return out;
+}
+
+void WagonImageWidget::convert() {
+    if (source_.isNull())
+        pixmap_ = QPixmap();
+    else if (transparent_)
+        pixmap_ = QPixmap::fromImage(maskedPicture(source_), Qt::NoFormatConversion);
+    else
+        pixmap_ = QPixmap::fromImage(source_);
+}
+
+void WagonImageWidget::setPicture(const QImage &image) {
+    source_ = image;
+    convert();
+    if (autoSize_)
+        resize(pixmap_.size());
+    update();
+}
+
+void WagonImageWidget::setAutoSize(bool on) {
+    autoSize_ = on;
+    if (on)
+        resize(pixmap_.size());
+}
+
+void WagonImageWidget::setStretch(bool on) {
+    if (stretch_ == on)
+        return;
+    stretch_ = on;
+    update();
+}
+
+void WagonImageWidget::setTransparent(bool on) {
+    if (transparent_ == on)
+        return;
+    transparent_ = on;
+    convert();
+    update();
+}
+
+void WagonImageWidget::paintEvent(QPaintEvent *) {
+    if (pixmap_.isNull())
+        return;
+    QPainter painter(this);
+    if (stretch_) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawPixmap(rect(), pixmap_);
+    } else {
+        painter.drawPixmap(0, 0, pixmap_);
+    }
+}
+
+void WagonImageWidget::mousePressEvent(QMouseEvent *event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+    emit mousePressed(event->button(), event->position().toPoint());
+}
+
+void WagonImageWidget::mouseReleaseEvent(QMouseEvent *event) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    event->accept();
+}
+
+void WagonImageWidget::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+    event->accept();
+}
+
+} // namespace kivo
