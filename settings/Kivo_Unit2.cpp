@@ -1,0 +1,269 @@
+#include "settings/Kivo_Unit2.h"
+
+#include "catalogue/Forms.h"
+#include "catalogue/Kivo_List.h"
+#include "catalogue/WagonTable.h"
+#include "platform/Ansi.h"
+#include "platform/Help.h"
+#include "platform/Messages.h"
+#include "platform/PlatformError.h"
+#include "resources/Artwork.h"
+#include "settings/Kivo_Unit3.h"
+#include "settings/Kivo_Unit4.h"
+#include "settings/Kivo_Unit6.h"
+#include "settings/Language.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kivo {
+namespace {
+
+// Shows the hourglass over a button while an operation runs, and restores
+// the normal cursor however the operation ends.
+class HourglassOn {
+public:
+    explicit HourglassOn(QWidget *w) : w_(w) {
+        w_->setCursor(Qt::WaitCursor);
+        w_->window()->repaint();
+    }
+    ~HourglassOn() { w_->unsetCursor(); }
+    HourglassOn(const HourglassOn &) = delete;
+    HourglassOn &operator=(const HourglassOn &) = delete;
+
+private:
+    QWidget *w_;
+};
+
+template <class W> W *place(W *w, const char *name, int left, int top, int width, int height) {
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+QPixmap withWhiteTransparent(const QImage &picture) {
+    QPixmap pm = QPixmap::fromImage(picture);
+    pm.setMask(QBitmap::fromImage(picture.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor)));
+    return pm;
+}
+
+QString crlfToNewline(const QByteArray &text) {
+    QString s = fromAnsi(text);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return s;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                                                      Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) {
+    forms().Form2 = this;
+    setObjectName(QStringLiteral("Form2"));
+    setFixedSize(498, 322);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    setFont(f);
+    setBackgroundRole(QPalette::Window);
+
+    Image1 = place(new QLabel(this), "Image1", 0, 0, 318, 323);
+    NewSeasonChkBx = place(new QCheckBox(this), "NewSeasonChkBx", 208, 10, 159, 15);
+    CatenaryChkBx = place(new QCheckBox(this), "CatenaryChkBx", 208, 25, 159, 15);
+    FastComputerChkBx = place(new QCheckBox(this), "FastComputerChkBx", 208, 40, 159, 15);
+    PriorityChkBx = place(new QCheckBox(this), "PriorityChkBx", 208, 55, 159, 15);
+    CompTrnsBtn = place(new QPushButton(this), "CompTrnsBtn", 368, 8, 121, 33);
+    AbouttrnsBtn = place(new QPushButton(this), "AbouttrnsBtn", 368, 48, 121, 33);
+    AboutTalvekBtn = place(new QPushButton(this), "AboutTalvekBtn", 368, 88, 121, 33);
+    AboutKIVOBtn = place(new QPushButton(this), "AboutKIVOBtn", 368, 128, 121, 33);
+    OKBtn = place(new QPushButton(QStringLiteral("&OK"), this), "OKBtn", 368, 168, 121, 33);
+    Label1 = place(new QLabel(this), "Label1", 318, 246, 171, 13);
+    LanguageCmbBx = place(new QComboBox(this), "LanguageCmbBx", 418, 267, 71, 21);
+    AboutBtn = place(new QPushButton(this), "AboutBtn", 338, 294, 71, 18);
+    HelpBtn = place(new QPushButton(this), "HelpBtn", 418, 294, 71, 18);
+    OKBtn->setDefault(true);
+    OKBtn->setAutoDefault(true);
+    for (QPushButton *b : {CompTrnsBtn, AbouttrnsBtn, AboutTalvekBtn, AboutKIVOBtn, AboutBtn, HelpBtn})
+        b->setAutoDefault(false);
+    Label1->setTextFormat(Qt::PlainText);
+
+    connect(LanguageCmbBx, &QComboBox::activated, this, &TForm2::LanguageCmbBxSelect);
+    connect(CompTrnsBtn, &QPushButton::clicked, this, &TForm2::CompTrnsBtnClick);
+    connect(AbouttrnsBtn, &QPushButton::clicked, this, &TForm2::AbouttrnsBtnClick);
+    connect(AboutKIVOBtn, &QPushButton::clicked, this, &TForm2::AboutKIVOBtnClick);
+    connect(AboutTalvekBtn, &QPushButton::clicked, this, &TForm2::AboutTalvekBtnClick);
+    connect(AboutBtn, &QPushButton::clicked, this, &TForm2::AboutBtnClick);
+    connect(HelpBtn, &QPushButton::clicked, this, &TForm2::HelpBtnClick);
+    connect(PriorityChkBx, &QCheckBox::toggled, this, &TForm2::PriorityChkBxClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TForm2::OKBtnClick);
+
+    KivoList &k = kivo();
+    // 1. The settings.
+    ScreensaverOptions o;
+    loadSettings(k.SettingsFile(), o, k.settings);
+    NewSeasonChkBx->setChecked(o.TwoDaySeason);
+    CatenaryChkBx->setChecked(o.Catenary);
+    FastComputerChkBx->setChecked(o.Fast);
+    PriorityChkBx->setChecked(k.settings.Kiv2Priority);
+    k.CustomColors = readCustomColors(k.SettingsFile());
+    // 2.
+    PriorityChkBx->setVisible(k.start.BothScreensaversInstalled);
+    // 3. The languages, and the texts of the chosen one.
+    buildLanguageList();
+    // 4. The picture, its white pixels transparent.
+    Image1->setPixmap(withWhiteTransparent(mainWindowPicture()));
+    // 5. Hints show after 700 ms and hide after 10 s: the tool-tip defaults.
+    // 6. Centred on the screen.
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->geometry();
+        move(centredLeft(g.width(), width()), centredLeft(g.height(), height()));
+    }
+    // 7. The wagon files' list. A missing directory is reported now, as
+    // the system's file list reports it, and the window opens all the same.
+    k.FileListBox2.Directory = k.WagonDir();
+    k.FileListBox2.Mask = "*.wgn";
+    try {
+        k.FileListBox2.refresh();
+    } catch (const PlatformError &e) {
+        messages().errorReport(e.message());
+    }
+}
+
+ScreensaverOptions TForm2::options() const {
+    ScreensaverOptions o;
+    o.TwoDaySeason = NewSeasonChkBx->isChecked();
+    o.Catenary = CatenaryChkBx->isChecked();
+    o.Fast = FastComputerChkBx->isChecked();
+    return o;
+}
+
+void TForm2::buildLanguageList() {
+    KivoList &k = kivo();
+    const QList<QByteArray> names = languageList(k.LanguageFile());
+    LanguageCmbBx->clear();
+    for (const QByteArray &n : names)
+        LanguageCmbBx->addItem(fromAnsi(n), n);
+    LanguageCmbBx->setCurrentIndex(findLanguage(names, k.settings.CurrentLanguage));
+    languageChange();
+}
+
+void TForm2::LanguageCmbBxSelect() { languageChange(); }
+
+void TForm2::languageChange() {
+    KivoList &k = kivo();
+    k.settings.CurrentLanguage = LanguageCmbBx->currentData().toByteArray();
+    const LanguagePass t(k.LanguageFile(), k.settings.CurrentLanguage);
+    const QString c = fromAnsi(t.text("Form2.Caption", "About"));
+    setWindowTitle(c);
+    CompTrnsBtn->setText(fromAnsi(t.text("Form2.CompTrnsBtn.Caption", "&Compose Trains")));
+    AbouttrnsBtn->setText(c + QLatin1Char(' ') + fromAnsi(t.text("Form2.AbouttrnsBtn.Caption", "the &Trains")));
+    AboutKIVOBtn->setText(c + QLatin1String(" Brenmark"));
+    AboutTalvekBtn->setText(c + QLatin1String(" Talvek"));
+    AboutBtn->setText(c);
+    HelpBtn->setText(fromAnsi(t.text("Form7.HelpBtn.Caption", "&Help")));
+    setWindowTitle(c + QLatin1String("..."));
+    NewSeasonChkBx->setText(fromAnsi(t.text("Form2.NewSeasonChkBx.Caption", "New &season every two days")));
+    CatenaryChkBx->setText(fromAnsi(t.text("Form2.CatenaryChkBx.Caption", "Catenar&y")));
+    FastComputerChkBx->setText(fromAnsi(t.text("Form2.FastComputerChkBx.Caption", "&Fast Computer")));
+    PriorityChkBx->setText(fromAnsi(t.text("Form2.PriorityChkBx.Caption", "&KIVO2 priority")));
+    Label1->setText(fromAnsi(t.text("Form2.Label1.Caption", "Interface for WindowsXP with NTFS")));
+    Label1->move(t.number("Form2.Label1.Left", 318), Label1->y());
+    refreshProgramTexts(k, t);
+    const QByteArray hint = t.text("Form2.lang_hint1", "A description how other languages") + "\r\n" +
+                            t.text("Form2.lang_hint2", "can be added to the program is in") + "\r\n" +
+                            t.text("Form2.lang_hint3", "section \"Languages\" of the Help");
+    LanguageCmbBx->setToolTip(crlfToNewline(hint));
+}
+
+bool TForm2::event(QEvent *e) {
+    const bool r = QWidget::event(e);
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return r;
+}
+
+void TForm2::showEvent(QShowEvent *e) {
+    installCheckPending_ = true;
+    QWidget::showEvent(e);
+}
+
+void TForm2::FormActivate() {
+    const StartupState &s = kivo().start;
+    CompTrnsBtn->setEnabled(s.DataDirExists);
+    AbouttrnsBtn->setEnabled(s.DataDirExists);
+    const bool installed = s.ScreensaverInstalled && s.DataDirExists;
+    NewSeasonChkBx->setEnabled(installed);
+    CatenaryChkBx->setEnabled(installed);
+    FastComputerChkBx->setEnabled(installed);
+    kivo().PreviewWindowPlaced = false;
+    if (installCheckPending_) {
+        installCheckPending_ = false;
+        installationCheck();
+    }
+}
+
+void TForm2::installationCheck() {
+    const KivoList &k = kivo();
+    const InstallMessages &m = k.installMessages;
+    const QByteArray inDir = "\r\n" + m.Form7_inDirLbl + " " + k.start.SystemRootDir;
+    QByteArray text;
+    if (!k.start.ScreensaverInstalled && !k.start.DataDirExists)
+        text = m.Form2_msg1;
+    else if (!k.start.DataDirExists)
+        text = m.Form1_msg2 + "\r\n" + m.Form2_msg2_line2 + inDir;
+    else if (!k.start.ScreensaverInstalled)
+        text = m.Form1_msg2 + "\r\n" + m.Form2_msg2_line3 + inDir;
+    else
+        return;
+    messages().information(crlfToNewline(text));
+}
+
+void TForm2::CompTrnsBtnClick() {
+    HourglassOn wait(CompTrnsBtn);
+    BuildWagonTable();
+    kivo().DuplicateNamesSeen = false;
+}
+
+void TForm2::AbouttrnsBtnClick() {
+    HourglassOn wait(AbouttrnsBtn);
+    BuildWagonTable();
+    kivo().DuplicateNamesSeen = false;
+}
+
+void TForm2::AboutKIVOBtnClick() {
+    if (forms().Form3)
+        forms().Form3->exec();
+}
+
+void TForm2::AboutTalvekBtnClick() {
+    if (forms().Form4)
+        forms().Form4->exec();
+}
+
+void TForm2::AboutBtnClick() {
+    if (forms().Form6)
+        forms().Form6->exec();
+}
+
+void TForm2::HelpBtnClick() { showHelpTopics(kivo().start.SystemRootDir, kivo().HelpFile); }
+
+void TForm2::PriorityChkBxClick() { kivo().settings.Kiv2Priority = PriorityChkBx->isChecked(); }
+
+void TForm2::OKBtnClick() {
+    KivoList &k = kivo();
+    // A failed write throws: the error report shows it and the window stays.
+    saveSettings(k.SettingsFile(), options(), k.settings, k.CustomColors);
+    close();
+}
+
+void TForm2::closeEvent(QCloseEvent *e) {
+    e->accept();
+    emit closed();
+}
+
+} // namespace kivo

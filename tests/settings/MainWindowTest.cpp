@@ -1,0 +1,324 @@
+#include "catalogue/Kivo_List.h"
+#include "platform/Ansi.h"
+#include "program/Startup.h"
+#include "settings/Kivo_Unit2.h"
+#include "tests/support/FreshKivo.h"
+#include "tests/support/MessageRecorder.h"
+#include "tools/fixtures/InstallationBuilder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kivo;
+using kivo::fixtures::InstallationBuilder;
+
+namespace {
+
+const QByteArray kControlIni = "[Screensaver.Starfield]\r\n"
+                               "Density=40\r\n"
+                               "; a comment that stays\r\n"
+                               "\r\n"
+                               "[Screensaver.KIVO]\r\n"
+                               "Catenary=0\r\n"
+                               "Fast=1\r\n"
+                               "KIV2Prty=0\r\n"
+                               "Language=deutsch\r\n"
+                               "OwnKey=kept\r\n"
+                               "[Other]\r\n"
+                               "x = 1\r\n";
+
+const QByteArray kLanguages = "[Languages]\r\n"
+                              "Count=3\r\n"
+                              "1=English\r\n"
+                              "2=Deutsch\r\n"
+                              "3=Leer\r\n"
+                              "[Deutsch]\r\n"
+                              "Form2.Caption=Info\r\n"
+                              "Form2.CompTrnsBtn.Caption=&Z\xFCge zusammenstellen\r\n"
+                              "Form2.AbouttrnsBtn.Caption=die &Z\xFCge\r\n"
+                              "Form2.CatenaryChkBx.Caption=&Oberleitung\r\n"
+                              "Form2.Label1.Left=300\r\n"
+                              "Form7.HelpBtn.Caption=&Hilfe\r\n"
+                              "Helpfile=Kivo_Vovo_de.hlp\r\n"
+                              "Kivo_List.errmsg1_line4=Bilddatei\r\n"
+                              "Form2.msg1=Keine Installation gefunden.\r\n"
+                              "[Leer]\r\n"
+                              "Form2.Label1.Left=abc\r\n";
+
+struct Installation {
+    bool first = true, second = true, dataDir = true;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+
+    void install(const Installation &i = {}, const QByteArray &ini = kControlIni,
+                 const QByteArray &lng = kLanguages) {
+        // Each installation gets a folder of its own.
+        windowsDir = tmp.path() + QStringLiteral("/windows%1").arg(++installs);
+        builder = std::make_unique<InstallationBuilder>(windowsDir);
+        if (i.dataDir) {
+            builder->makeDataDir();
+            builder->writeLanguageFile(lng);
+        }
+        if (i.first)
+            builder->addScreensaver("Kivo.scr");
+        if (i.second)
+            builder->addScreensaver("KIVO Screensaver.scr");
+        if (!ini.isNull())
+            builder->writeControlIni(ini);
+        fresh.list.start = discoverStartup({"/c"}, builder->systemRoot());
+    }
+
+    std::unique_ptr<TForm2> makeWindow() { return std::make_unique<TForm2>(); }
+
+    QByteArray controlIni() const {
+        QFile f(windowsDir + "/Control.ini");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir tmp;
+    test::FreshKivo fresh;
+    test::MessageRecorder boxes;
+    std::unique_ptr<InstallationBuilder> builder;
+    QString windowsDir;
+    int installs = 0;
+};
+
+void chooseLanguage(TForm2 &w, const QString &name) {
+    const int i = w.LanguageCmbBx->findText(name);
+    ASSERT_GE(i, 0);
+    w.LanguageCmbBx->setCurrentIndex(i);
+    emit w.LanguageCmbBx->activated(i);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
+    install();
+    auto w = makeWindow();
+    struct Place { const char *name; QRect rect; };
+    const Place places[] = {
+        {"Image1", {0, 0, 318, 323}},          {"NewSeasonChkBx", {208, 10, 159, 15}},
+        {"CatenaryChkBx", {208, 25, 159, 15}}, {"FastComputerChkBx", {208, 40, 159, 15}},
+        {"PriorityChkBx", {208, 55, 159, 15}}, {"CompTrnsBtn", {368, 8, 121, 33}},
+        {"AbouttrnsBtn", {368, 48, 121, 33}},  {"AboutTalvekBtn", {368, 88, 121, 33}},
+        {"AboutKIVOBtn", {368, 128, 121, 33}}, {"OKBtn", {368, 168, 121, 33}},
+        {"Label1", {318, 246, 171, 13}},       {"LanguageCmbBx", {418, 267, 71, 21}},
+        {"AboutBtn", {338, 294, 71, 18}},      {"HelpBtn", {418, 294, 71, 18}},
+    };
+    // The saved language "deutsch" chose the listed "Deutsch", whose Label1 stands at 300.
+    for (const auto &p : places) {
+        auto *c = w->findChild<QWidget *>(p.name);
+        ASSERT_NE(c, nullptr) << p.name;
+        const QRect expected = QString(p.name) == "Label1" ? QRect(300, 246, 171, 13) : p.rect;
+        EXPECT_EQ(c->geometry(), expected) << p.name;
+    }
+    EXPECT_EQ(w->size(), QSize(498, 322));
+    EXPECT_TRUE(w->OKBtn->isDefault());
+    EXPECT_EQ(w->OKBtn->text(), "&OK");
+}
+
+TEST_F(MainWindowTest, LoadsTheSettingsAndTheSavedLanguage) {
+    install();
+    auto w = makeWindow();
+    EXPECT_FALSE(w->NewSeasonChkBx->isChecked());
+    EXPECT_FALSE(w->CatenaryChkBx->isChecked());
+    EXPECT_TRUE(w->FastComputerChkBx->isChecked());
+    EXPECT_FALSE(w->PriorityChkBx->isChecked());
+    EXPECT_FALSE(fresh.list.settings.Kiv2Priority);
+    EXPECT_EQ(w->LanguageCmbBx->count(), 3);
+    EXPECT_EQ(w->LanguageCmbBx->currentText(), "Deutsch");
+    EXPECT_EQ(fresh.list.settings.CurrentLanguage, QByteArray("Deutsch"));
+    EXPECT_EQ(w->windowTitle(), "Info...");
+    EXPECT_EQ(w->AboutBtn->text(), "Info");
+    EXPECT_EQ(w->AboutKIVOBtn->text(), "Info Brenmark");
+    EXPECT_EQ(w->AbouttrnsBtn->text(), QString::fromUtf8("Info die &Züge"));
+    EXPECT_EQ(w->HelpBtn->text(), "&Hilfe");
+    EXPECT_EQ(fresh.list.errmsg(4), QByteArray("Bilddatei"));
+    EXPECT_EQ(fresh.list.errmsg(5), QByteArray("not found!"));
+    EXPECT_EQ(fresh.list.HelpFile, QByteArray("KIVO\\Kivo_Vovo_de.hlp"));
+    EXPECT_EQ(w->LanguageCmbBx->toolTip(), "A description how other languages\ncan be added to the program is in\n"
+                                           "section \"Languages\" of the Help");
+}
+
+TEST_F(MainWindowTest, ALanguageWithoutKeysShowsTheEnglishTexts) {
+    install();
+    auto w = makeWindow();
+    chooseLanguage(*w, "Leer");
+    EXPECT_EQ(w->windowTitle(), "About...");
+    EXPECT_EQ(w->CompTrnsBtn->text(), "&Compose Trains");
+    EXPECT_EQ(w->AbouttrnsBtn->text(), "About the &Trains");
+    EXPECT_EQ(w->AboutTalvekBtn->text(), "About Talvek");
+    EXPECT_EQ(w->AboutKIVOBtn->text(), "About Brenmark");
+    EXPECT_EQ(w->AboutBtn->text(), "About");
+    EXPECT_EQ(w->HelpBtn->text(), "&Help");
+    EXPECT_EQ(w->Label1->x(), 318); // "abc" is no number
+    EXPECT_EQ(w->Label1->text(), "Interface for WindowsXP with NTFS");
+    EXPECT_EQ(fresh.list.errmsg(4), QByteArray("Picture file"));
+    EXPECT_EQ(fresh.list.installMessages.Form2_msg1, QByteArray("No installation of KIVO screensaver found."));
+    EXPECT_EQ(fresh.list.HelpFile, QByteArray("KIVO\\Kivo_Vovo.hlp"));
+}
+
+TEST_F(MainWindowTest, PriorityBoxOnlyWithBothExecutablesButAlwaysLoadedAndSaved) {
+    install({true, false, true});
+    auto w = makeWindow();
+    EXPECT_TRUE(w->PriorityChkBx->isHidden());
+    EXPECT_FALSE(w->PriorityChkBx->isChecked());
+    w->OKBtnClick();
+    EXPECT_TRUE(controlIni().contains("KIV2Prty=0\r\n"));
+
+    install({true, true, true});
+    auto both = makeWindow();
+    EXPECT_FALSE(both->PriorityChkBx->isHidden());
+    both->PriorityChkBx->click();
+    EXPECT_TRUE(fresh.list.settings.Kiv2Priority);
+}
+
+TEST_F(MainWindowTest, OkWritesOnlyTheProgramsSection) {
+    install();
+    auto w = makeWindow();
+    QSignalSpy closed(w.get(), &TForm2::closed);
+    w->show();
+    w->NewSeasonChkBx->click();
+    w->OKBtn->click();
+    EXPECT_EQ(closed.count(), 1);
+    const QByteArray after = controlIni();
+    const QByteArray before = kControlIni;
+    const qsizetype start = before.indexOf("[Screensaver.KIVO]"), end = before.indexOf("[Other]");
+    EXPECT_TRUE(after.startsWith(before.left(start)));
+    EXPECT_TRUE(after.endsWith(before.mid(end)));
+    const QByteArray section = after.mid(start, after.size() - (before.size() - end) - start);
+    EXPECT_EQ(section, QByteArray("[Screensaver.KIVO]\r\n"
+                                  "Catenary=0\r\n"
+                                  "Fast=1\r\n"
+                                  "KIV2Prty=0\r\n"
+                                  "Language=Deutsch\r\n"
+                                  "OwnKey=kept\r\n"
+                                  "TwoDaySeason=1\r\n"
+                                  "TrainCompPreviewZoom=2\r\n"
+                                  "TrainCompositionPreview=1\r\n"
+                                  "Stretch=0\r\n"
+                                  "ShowAll=0\r\n"
+                                  "ErrColor0=255\r\n"
+                                  "ErrColor1=13684991\r\n"
+                                  "ErrColor2=255\r\n"
+                                  "ErrColor3=15138775\r\n"
+                                  "ErrColor4=255\r\n"
+                                  "CustomColors=D0D0FF,E6FFD7\r\n"));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainWindowTest, LanguageChangeThenCloseBoxSavesNothing) {
+    install();
+    auto w = makeWindow();
+    QSignalSpy closed(w.get(), &TForm2::closed);
+    w->show();
+    chooseLanguage(*w, "English");
+    EXPECT_EQ(w->windowTitle(), "About...");
+    EXPECT_EQ(fresh.list.settings.CurrentLanguage, QByteArray("English"));
+    w->close();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(controlIni(), kControlIni);
+}
+
+TEST_F(MainWindowTest, AFailedSaveReportsTheFileAndKeepsTheWindowOpen) {
+    install();
+    auto w = makeWindow();
+    QSignalSpy closed(w.get(), &TForm2::closed);
+    // The settings file has become a directory: it cannot be written.
+    QFile::remove(windowsDir + "/Control.ini");
+    QDir().mkpath(windowsDir + "/Control.ini");
+    w->show();
+    // A click through the event dispatch, where the error report catches the failure.
+    QTest::mouseClick(w->OKBtn, Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, test::RecordedMessage::Error);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("Unable to write to ")) << boxes.boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes.boxes[0].text.contains("Control.ini"));
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MainWindowTest, InstallationMessagesAndEnablingRules) {
+    struct Case {
+        Installation inst;
+        QString message; // empty: no box
+        bool editorButtons, options;
+    };
+    const Case cases[] = {
+        {{true, true, true}, "", true, true},
+        {{false, false, false}, "No installation of KIVO screensaver found.", false, false},
+        {{true, false, false}, "KIVO screensaver is not properly installed:\nKIVO subdirectory not found\nin directory ", false, false},
+        {{false, false, true}, "KIVO screensaver is not properly installed:\nKIVO.scr not found\nin directory ", true, false},
+    };
+    for (const auto &c : cases) {
+        boxes.boxes.clear();
+        install(c.inst, kControlIni, "[Languages]\r\nCount=0\r\n");
+        auto w = makeWindow();
+        boxes.boxes.clear(); // a missing wagon directory was reported at creation
+        w->show();
+        w->FormActivate();
+        w->FormActivate(); // the activation after the message box closes
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(boxes.boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << c.message.toStdString();
+            EXPECT_EQ(boxes.boxes[0].kind, test::RecordedMessage::Information);
+            const QString expected = c.message.endsWith(' ') ? c.message + fromAnsi(builder->systemRoot()) : c.message;
+            EXPECT_EQ(boxes.boxes[0].text, expected);
+        }
+        EXPECT_EQ(w->CompTrnsBtn->isEnabled(), c.editorButtons);
+        EXPECT_EQ(w->AbouttrnsBtn->isEnabled(), c.editorButtons);
+        for (QCheckBox *b : {w->NewSeasonChkBx, w->CatenaryChkBx, w->FastComputerChkBx})
+            EXPECT_EQ(b->isEnabled(), c.options);
+        // A new showing of the window checks again.
+        w->hide();
+        w->show();
+        w->FormActivate();
+        EXPECT_EQ(boxes.boxes.size(), c.message.isEmpty() ? 0u : 2u);
+    }
+}
+
+TEST_F(MainWindowTest, MissingWagonDirectoryIsReportedAtCreationAndTheWindowOpens) {
+    install({true, true, false});
+    auto w = makeWindow();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, test::RecordedMessage::Error);
+    EXPECT_EQ(w->LanguageCmbBx->count(), 1);
+    EXPECT_EQ(w->LanguageCmbBx->currentText(), "English");
+}
+
+TEST_F(MainWindowTest, ActivationEventRunsTheHandler) {
+    install({false, false, false});
+    auto w = makeWindow();
+    boxes.boxes.clear();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 5000));
+    EXPECT_EQ(boxes.boxes[0].text, "No installation of KIVO screensaver found.");
+    EXPECT_FALSE(w->CompTrnsBtn->isEnabled());
+}
+
+TEST_F(MainWindowTest, NoSettingsFileGivesTheDefaults) {
+    install({true, true, true}, QByteArray());
+    auto w = makeWindow();
+    EXPECT_FALSE(w->NewSeasonChkBx->isChecked());
+    EXPECT_TRUE(w->CatenaryChkBx->isChecked());
+    EXPECT_FALSE(w->FastComputerChkBx->isChecked());
+    EXPECT_TRUE(w->PriorityChkBx->isChecked());
+    EXPECT_EQ(w->LanguageCmbBx->currentText(), "English"); // "English" is listed first
+    w->OKBtnClick();
+    EXPECT_TRUE(controlIni().startsWith("[Screensaver.KIVO]\r\nTwoDaySeason=0\r\nCatenary=1\r\n"));
+}
