@@ -14,7 +14,9 @@ using namespace kivo;
 
 namespace {
 
-QByteArray key(int i) { return "Form" + QByteArray::number(i % 13 + 1) + ".Control" + QByteArray::number(i) + ".Caption"; }
+QByteArray key(int i) {
+    return "Form" + QByteArray::number(i % 13 + 1) + ".Control" + QByteArray::number(i) + ".Caption";
+}
 
 QByteArray languageFile(int languages, int keysPerLanguage) {
     QByteArray out = "[Languages]\r\nCount=" + QByteArray::number(languages) + "\r\n";

@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<QByteArray> before = lines(in.content);
     const std::vector<QByteArray> afterLines = lines(after);
 
-    const bool plainNames = isOneLine(in.section) && isOneLine(in.key) && !in.key.contains('=') &&
-                            !trimBlanks(in.key).startsWith('[');
+    const bool plainNames =
+        isOneLine(in.section) && isOneLine(in.key) && !in.key.contains('=') && !trimBlanks(in.key).startsWith('[');
     if (!plainNames)
         return 0;
     const auto [removed, added] = changedLines(before, afterLines);

@@ -64,9 +64,9 @@ struct Line {
     qsizetype end = 0;   // end of the line's text, before its line end
     qsizetype next = 0;  // first byte after the line end
     Kind kind = Blank;
-    QByteArray name;     // section or key name, trimmed, cut at NUL
+    QByteArray name; // section or key name, trimmed, cut at NUL
     bool hasValue = false;
-    QByteArray value;    // trimmed value (key lines with "=")
+    QByteArray value; // trimmed value (key lines with "=")
 };
 
 // Splits content into lines (CR LF, LF and CR end a line) and classifies each.
@@ -196,8 +196,7 @@ QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &sectio
 
     const std::vector<Line> lines = parseLines(content);
     size_t header = 0;
-    while (header < lines.size() &&
-           !(lines[header].kind == Line::Section && fold(lines[header].name) == foldedSection))
+    while (header < lines.size() && !(lines[header].kind == Line::Section && fold(lines[header].name) == foldedSection))
         ++header;
 
     if (header == lines.size()) {
@@ -235,8 +234,8 @@ QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &sectio
     return out.insert(after.next, insert);
 }
 
-void writePrivateProfileString(const QByteArray &section, const QByteArray &key,
-                               const std::optional<QByteArray> &value, const QByteArray &path) {
+void writePrivateProfileString(const QByteArray &section, const QByteArray &key, const std::optional<QByteArray> &value,
+                               const QByteArray &path) {
     const QString native = nativePath(path);
     const auto fail = [&native]() { throw PlatformError(QStringLiteral("Unable to write to %1").arg(native)); };
 

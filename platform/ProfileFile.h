@@ -16,7 +16,7 @@
 namespace kivo {
 
 class ProfileFile {
-public:
+  public:
     // Reads the file once. A missing or unreadable file reads as empty.
     explicit ProfileFile(const QByteArray &path);
     static ProfileFile fromBytes(const QByteArray &content);
@@ -29,7 +29,7 @@ public:
     // Whether a section of this name exists.
     bool hasSection(const QByteArray &section) const;
 
-private:
+  private:
     ProfileFile() = default;
     void index(const QByteArray &content);
 
@@ -54,7 +54,7 @@ QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &sectio
 // that leaves the content as it was does not touch the file. Throws
 // PlatformError "Unable to write to <native path>" on any failure, a missing
 // directory among them.
-void writePrivateProfileString(const QByteArray &section, const QByteArray &key,
-                               const std::optional<QByteArray> &value, const QByteArray &path);
+void writePrivateProfileString(const QByteArray &section, const QByteArray &key, const std::optional<QByteArray> &value,
+                               const QByteArray &path);
 
 } // namespace kivo

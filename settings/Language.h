@@ -11,7 +11,7 @@
 namespace kivo {
 
 class LanguagePass {
-public:
+  public:
     LanguagePass(const QByteArray &languageFile, const QByteArray &language);
 
     // The text of key in this language; englishDefault when the file, the
@@ -20,7 +20,7 @@ public:
     // A layout number; def when missing or not an integer.
     int number(const QByteArray &key, int def) const;
 
-private:
+  private:
     ProfileFile file_;
     QByteArray language_;
 };

@@ -90,8 +90,9 @@ void loadSettings(const QByteArray &settingsFile, ScreensaverOptions &options, P
     s.CurrentLanguage = file.readString(kSettingsSection, "Language", "English");
     for (size_t i = 0; i < s.ErrorColors.size(); ++i) {
         const QByteArray key = "ErrColor" + QByteArray::number(qulonglong(i));
-        s.ErrorColors[i] = static_cast<Colour>(parseProfileInt(
-            file.readString(kSettingsSection, key, colourText(s.ErrorColors[i])), static_cast<std::int32_t>(s.ErrorColors[i])));
+        s.ErrorColors[i] =
+            static_cast<Colour>(parseProfileInt(file.readString(kSettingsSection, key, colourText(s.ErrorColors[i])),
+                                                static_cast<std::int32_t>(s.ErrorColors[i])));
     }
 }
 
@@ -164,8 +165,7 @@ std::vector<std::optional<Colour>> readCustomColors(const QByteArray &settingsFi
 
 LauncherSettings readLauncherSettings(const QByteArray &settingsFile) {
     const ProfileFile file(settingsFile);
-    return LauncherSettings{file.readString(kSettingsSection, "Language", "English"),
-                            readFlag(file, "KIV2Prty", true)};
+    return LauncherSettings{file.readString(kSettingsSection, "Language", "English"), readFlag(file, "KIV2Prty", true)};
 }
 
 } // namespace kivo

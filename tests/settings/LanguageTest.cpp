@@ -99,8 +99,12 @@ TEST(LanguageList, NamesFromTheLanguagesSection) {
         {"Count larger than the keys", "[languages]\r\ncount=9\r\n1=English\r\n2=Deutsch\r\n", {"English", "Deutsch"}},
         {"hexadecimal Count", "[Languages]\r\nCount=$2\r\n1=A\r\n2=B\r\n3=C\r\n", {"A", "B"}},
         {"keys have no leading zeros", "[Languages]\r\nCount=2\r\n01=A\r\n2=B\r\n", {"B"}},
-        {"names as listed", "[Languages]\r\nCount=2\r\n1= \"Fran\xE7" "ais\" \r\n2=Deutsch\r\n",
-         {"Fran\xE7" "ais", "Deutsch"}},
+        {"names as listed",
+         "[Languages]\r\nCount=2\r\n1= \"Fran\xE7"
+         "ais\" \r\n2=Deutsch\r\n",
+         {"Fran\xE7"
+          "ais",
+          "Deutsch"}},
     };
     for (const auto &c : cases) {
         TempDir tmp;
@@ -117,10 +121,14 @@ TEST(LanguageList, NamesFromTheLanguagesSection) {
 }
 
 TEST(LanguageList, FindTheSavedLanguage) {
-    const QList<QByteArray> list{"English", "Deutsch", "Fran\xE7" "ais"};
+    const QList<QByteArray> list{"English", "Deutsch",
+                                 "Fran\xE7"
+                                 "ais"};
     EXPECT_EQ(findLanguage(list, "deutsch"), 1);
     EXPECT_EQ(findLanguage(list, "Deutsch"), 1);
-    EXPECT_EQ(findLanguage(list, "FRAN\xC7" "AIS"), 2);
+    EXPECT_EQ(findLanguage(list, "FRAN\xC7"
+                                 "AIS"),
+              2);
     EXPECT_EQ(findLanguage(list, "Klingon"), 0);
     EXPECT_EQ(findLanguage(list, ""), 0);
     EXPECT_EQ(findLanguage(list, "Deutsc"), 0);

@@ -1,7 +1,7 @@
-#include "platform/Files.h"
-#include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 #include "SettingsFiles.h"
+#include "platform/Files.h"
+#include "platform/PlatformError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,11 +34,11 @@ const std::vector<ReadCase> &readCases() {
         {"names ignore ASCII case", "[SecTion]\r\nKeY=v\r\n", "section", "kEy", "D", "v"},
         {"letters above 127 match only exactly", "[\xC4]\r\nk=v\r\n", "\xE4", "k", "D", "D"},
         {"letters above 127 match exactly", "[\xC4]\r\n\xE9=v\r\n", "\xC4", "\xE9", "D", "v"},
-        {"blanks around names and = are ignored", "  [  Sec One  ]  \r\n\t my key \x0B= val\r\n", "Sec One",
-         "my key", "D", "val"},
+        {"blanks around names and = are ignored", "  [  Sec One  ]  \r\n\t my key \x0B= val\r\n", "Sec One", "my key",
+         "D", "val"},
         {"inner blanks of a section must match", "[ Sec One ]\r\nk=v\r\n", "Sec  One", "k", "D", "D"},
-        {"blanks around the call's names are ignored", "[Sec One]\r\nmy key=v\r\n", " Sec One\t", "\x1Amy key ",
-         "D", "v"},
+        {"blanks around the call's names are ignored", "[Sec One]\r\nmy key=v\r\n", " Sec One\t", "\x1Amy key ", "D",
+         "v"},
         {"value keeps inner blanks", "[s]\r\nd=  in  ner \t\r\n", "s", "d", "D", "in  ner"},
         {"blank value is empty, not the default", "[s]\r\ne=   \r\n", "s", "e", "D", ""},
         {"empty value is empty", "[s]\r\ne=\r\n", "s", "e", "D", ""},
@@ -56,8 +56,8 @@ const std::vector<ReadCase> &readCases() {
         {"missing key", "[s]\r\nk=v\r\n", "s", "x", "D", "D"},
         {"first of duplicate keys wins", "[s]\r\nk=1\r\nK=2\r\n", "s", "k", "D", "1"},
         {"first of duplicate keys wins even without =", "[s]\r\nk\r\nk=2\r\n", "s", "k", "D", "D"},
-        {"only the first section of a name is searched", "[s]\r\na=1\r\n[t]\r\n[S]\r\na=2\r\nb=3\r\n", "s", "b",
-         "D", "D"},
+        {"only the first section of a name is searched", "[s]\r\na=1\r\n[t]\r\n[S]\r\na=2\r\nb=3\r\n", "s", "b", "D",
+         "D"},
         {"first section's key", "[s]\r\na=1\r\n[t]\r\n[S]\r\na=2\r\nb=3\r\n", "s", "a", "D", "1"},
         {"text after the header is ignored", "[s] trailing\r\nk=v\r\n", "s", "k", "D", "v"},
         {"header runs to the last ]", "[s]x]y\r\nk=v\r\n", "s]x", "k", "D", "v"},
@@ -147,17 +147,15 @@ const std::vector<WriteCase> &writeCases() {
          "[Other]\r\na=1\r\n[App]\r\nkey=string\r\n"},
         {"new section after a last line without line end", "[Other]\r\na=1", "App", "key", "string",
          "[Other]\r\na=1\r\n[App]\r\nkey=string\r\n"},
-        {"new key after the last key line, before blank lines", "[App]\r\na=1\r\n\r\n[B]\r\nx=2\r\n", "app", "b",
-         "2", "[App]\r\na=1\r\nb=2\r\n\r\n[B]\r\nx=2\r\n"},
+        {"new key after the last key line, before blank lines", "[App]\r\na=1\r\n\r\n[B]\r\nx=2\r\n", "app", "b", "2",
+         "[App]\r\na=1\r\nb=2\r\n\r\n[B]\r\nx=2\r\n"},
         {"new key into an empty section", "[App]\r\n[B]\r\n", "App", "b", "2", "[App]\r\nb=2\r\n[B]\r\n"},
         {"new key after a comment line", "[App]\r\na=1\r\n; note\r\n\r\n", "App", "b", "2",
          "[App]\r\na=1\r\n; note\r\nb=2\r\n\r\n"},
-        {"new key at the end of a file without line end", "[App]\r\na=1", "App", "b", "2",
-         "[App]\r\na=1\r\nb=2\r\n"},
+        {"new key at the end of a file without line end", "[App]\r\na=1", "App", "b", "2", "[App]\r\na=1\r\nb=2\r\n"},
         {"new key in an LF file ends in CR LF", "[App]\na=1\n", "App", "b", "2", "[App]\na=1\nb=2\r\n"},
         {"replace keeps the file's spelling", "[app]\r\nKEY=old\r\n", "App", "key", "new", "[app]\r\nKEY=new\r\n"},
-        {"replace drops the line's spacing only", "[s]\n  k  =  old  \n[t]\n", "s", "k", "new",
-         "[s]\nk=new\n[t]\n"},
+        {"replace drops the line's spacing only", "[s]\n  k  =  old  \n[t]\n", "s", "k", "new", "[s]\nk=new\n[t]\n"},
         {"replace gives a key without = its value", "[s]\r\nk\r\n", "s", "k", "v", "[s]\r\nk=v\r\n"},
         {"only the first duplicate key changes", "[s]\r\nk=1\r\nk=2\r\n", "s", "k", "9", "[s]\r\nk=9\r\nk=2\r\n"},
         {"key of a later duplicate section goes to the first", "[s]\r\na=1\r\n[t]\r\n[s]\r\nb=2\r\n", "s", "b", "3",
@@ -166,15 +164,13 @@ const std::vector<WriteCase> &writeCases() {
         {"nothing is escaped", "", "s", "k", "a=b ; \"c\"  ", "[s]\r\nk=a=b ; \"c\"  \r\n"},
         {"call's names lose their blanks", "", " s ", "\tk ", "v", "[s]\r\nk=v\r\n"},
         {"remove only the first line", "[s]\r\nk=1\r\nk=2\r\n", "s", "K", std::nullopt, "[s]\r\nk=2\r\n"},
-        {"removing the last key keeps the header", "[s]\r\nk=1\r\n[t]\r\n", "s", "k", std::nullopt,
-         "[s]\r\n[t]\r\n"},
+        {"removing the last key keeps the header", "[s]\r\nk=1\r\n[t]\r\n", "s", "k", std::nullopt, "[s]\r\n[t]\r\n"},
         {"remove a last line without line end", "[s]\r\nk=1", "s", "k", std::nullopt, "[s]\r\n"},
         {"removing a missing key changes nothing", "[s]\r\nk=1\r\n", "s", "x", std::nullopt, "[s]\r\nk=1\r\n"},
-        {"removing from a missing section changes nothing", "[s]\r\nk=1\r\n", "t", "k", std::nullopt,
-         "[s]\r\nk=1\r\n"},
+        {"removing from a missing section changes nothing", "[s]\r\nk=1\r\n", "t", "k", std::nullopt, "[s]\r\nk=1\r\n"},
         {"same value changes no byte", "[s]\r\n  k =  v \n", "s", "k", "v", "[s]\r\n  k =  v \n"},
-        {"other lines stay byte for byte", "; head\r\n[a]\r\n x = 1 \n\n[s]\r\nk=old\r\n[b]\ny=2",
-         "S", "k", "new", "; head\r\n[a]\r\n x = 1 \n\n[s]\r\nk=new\r\n[b]\ny=2"},
+        {"other lines stay byte for byte", "; head\r\n[a]\r\n x = 1 \n\n[s]\r\nk=old\r\n[b]\ny=2", "S", "k", "new",
+         "; head\r\n[a]\r\n x = 1 \n\n[s]\r\nk=new\r\n[b]\ny=2"},
         {"key of the same name in another section is left alone", "[a]\r\nk=1\r\n[s]\r\nk=2\r\n", "s", "k", "3",
          "[a]\r\nk=1\r\n[s]\r\nk=3\r\n"},
     };
@@ -236,7 +232,8 @@ TEST(ProfileWriteFile, UnchangedValueLeavesTheFileAlone) {
     TempDir tmp;
     putFile(tmp.native("Control.ini"), "[s]\n k = 1 \n");
     const QByteArray native = QFile::encodeName(tmp.native("Control.ini"));
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat(native.constData(), &before), 0);
     writePrivateProfileString("s", "k", QByteArray("1"), tmp.win("Control.ini"));
     writePrivateProfileString("s", "missing", std::nullopt, tmp.win("Control.ini"));
@@ -249,8 +246,7 @@ TEST(ProfileWriteFile, FailuresThrowAndNameTheFile) {
     TempDir tmp;
     putFile(tmp.native("plain"), "not a directory");
     QDir(tmp.dir.path()).mkdir("Control.ini");
-    const QByteArray paths[] = {tmp.win("missing\\Control.ini"), tmp.win("plain\\Control.ini"),
-                                tmp.win("control.ini")};
+    const QByteArray paths[] = {tmp.win("missing\\Control.ini"), tmp.win("plain\\Control.ini"), tmp.win("control.ini")};
     for (const QByteArray &path : paths) {
         try {
             writePrivateProfileString("s", "k", QByteArray("v"), path);

@@ -1,7 +1,7 @@
-#include "platform/Files.h"
-#include "platform/PlatformError.h"
 #include "settings/Settings.h"
 #include "SettingsFiles.h"
+#include "platform/Files.h"
+#include "platform/PlatformError.h"
 
 #include <gtest/gtest.h>
 
@@ -104,22 +104,32 @@ TEST(LoadSettings, ValuesOfTheSection) {
         {"no section; other sections are not read",
          "[Other]\r\nCatenary=0\r\nLanguage=Deutsch\r\n[Screensaver.KIVO2]\r\nFast=1\r\n", defaultOptions, defaults},
         {"yes is not an integer", "[Screensaver.KIVO]\r\nCatenary=yes\r\n", defaultOptions, defaults},
-        {"hexadecimal flag", "[Screensaver.KIVO]\r\nCatenary=0x10\r\nTwoDaySeason=$1\r\n",
-         {.TwoDaySeason = true, .Catenary = true}, defaults},
-        {"flags off and on", "[screensaver.kivo]\r\ncatenary=0\r\nFast=2\r\nKIV2Prty=0\r\nStretch=1\r\nShowAll=-1\r\n"
+        {"hexadecimal flag",
+         "[Screensaver.KIVO]\r\nCatenary=0x10\r\nTwoDaySeason=$1\r\n",
+         {.TwoDaySeason = true, .Catenary = true},
+         defaults},
+        {"flags off and on",
+         "[screensaver.kivo]\r\ncatenary=0\r\nFast=2\r\nKIV2Prty=0\r\nStretch=1\r\nShowAll=-1\r\n"
          "TrainCompositionPreview=0\r\n",
          {.Catenary = false, .Fast = true},
          {.Kiv2Priority = false, .CompositionPreviewOn = false, .StretchPictures = true, .ShowAllWagons = true}},
-        {"zoom is 16-bit", "[Screensaver.KIVO]\r\nTrainCompPreviewZoom=70000\r\n", defaultOptions,
+        {"zoom is 16-bit",
+         "[Screensaver.KIVO]\r\nTrainCompPreviewZoom=70000\r\n",
+         defaultOptions,
          {.PreviewZoom = 4464}},
-        {"negative zoom", "[Screensaver.KIVO]\r\nTrainCompPreviewZoom=-1\r\n", defaultOptions,
-         {.PreviewZoom = 65535}},
+        {"negative zoom", "[Screensaver.KIVO]\r\nTrainCompPreviewZoom=-1\r\n", defaultOptions, {.PreviewZoom = 65535}},
         {"zoom not a number", "[Screensaver.KIVO]\r\nTrainCompPreviewZoom=four\r\n", defaultOptions, defaults},
-        {"language as text", "[Screensaver.KIVO]\r\nLanguage= Fran\xE7" "ais \r\n", defaultOptions,
-         {.CurrentLanguage = "Fran\xE7" "ais"}},
+        {"language as text",
+         "[Screensaver.KIVO]\r\nLanguage= Fran\xE7"
+         "ais \r\n",
+         defaultOptions,
+         {.CurrentLanguage = "Fran\xE7"
+                             "ais"}},
         {"empty language is empty", "[Screensaver.KIVO]\r\nLanguage=\r\n", defaultOptions, {.CurrentLanguage = ""}},
-        {"colours", "[Screensaver.KIVO]\r\nErrColor0=16711680\r\nErrColor2=0xFF00\r\nErrColor3=-1\r\nErrColor4=x\r\n",
-         defaultOptions, {.ErrorColors = {16711680, 13684991, 0xFF00, 0xFFFFFFFF, 255}}},
+        {"colours",
+         "[Screensaver.KIVO]\r\nErrColor0=16711680\r\nErrColor2=0xFF00\r\nErrColor3=-1\r\nErrColor4=x\r\n",
+         defaultOptions,
+         {.ErrorColors = {16711680, 13684991, 0xFF00, 0xFFFFFFFF, 255}}},
     };
     for (const auto &c : cases) {
         TempDir tmp;
@@ -200,7 +210,8 @@ TEST(SaveSettings, ChangesOnlyItsOwnKeys) {
 TEST(SaveSettings, WhatIsSavedLoadsBack) {
     TempDir tmp;
     const ScreensaverOptions options{.TwoDaySeason = true, .Catenary = false, .Fast = true};
-    const ProgramSettings s{.CurrentLanguage = "'Fran\xE7" "ais'",
+    const ProgramSettings s{.CurrentLanguage = "'Fran\xE7"
+                                               "ais'",
                             .Kiv2Priority = false,
                             .PreviewZoom = 65535,
                             .CompositionPreviewOn = false,
@@ -212,7 +223,8 @@ TEST(SaveSettings, WhatIsSavedLoadsBack) {
     ProgramSettings s2;
     loadSettings(tmp.win("Control.ini"), o2, s2);
     ProgramSettings expected = s;
-    expected.CurrentLanguage = "Fran\xE7" "ais"; // the reader takes one pair of quotes off
+    expected.CurrentLanguage = "Fran\xE7"
+                               "ais"; // the reader takes one pair of quotes off
     expectSame(o2, s2, options, expected, "round trip");
     EXPECT_EQ(readCustomColors(tmp.win("Control.ini")), defaultCustomColors()); // no key: the default again
 }
@@ -295,8 +307,10 @@ TEST(CustomColors, ReadingTheList) {
     } cases[] = {
         {"no key gives the default", std::nullopt, {0xD0D0FF, 0xE6FFD7}},
         {"invalid item skipped, lower case taken", "d0d0ff,12345,E6FFD7", {0xD0D0FF, 0xE6FFD7}},
-        {"at most 16", twenty, {0x100001, 0x100002, 0x100003, 0x100004, 0x100005, 0x100006, 0x100007, 0x100008,
-                                0x100009, 0x10000a, 0x10000b, 0x10000c, 0x10000d, 0x10000e, 0x10000f, 0x100010}},
+        {"at most 16",
+         twenty,
+         {0x100001, 0x100002, 0x100003, 0x100004, 0x100005, 0x100006, 0x100007, 0x100008, 0x100009, 0x10000a, 0x10000b,
+          0x10000c, 0x10000d, 0x10000e, 0x10000f, 0x100010}},
         {"empty value gives none", "", {}},
         {"no valid item gives none", "GGGGGG,1234567", {}},
         {"comma as last character", "ABCDEF,", {0xABCDEF}},
