@@ -1,0 +1,155 @@
+#include "catalogue/ListHelpersGui.h"
+
+#include "catalogue/Kivo_List.h"
+#include "catalogue/PictureAreaWidget.h"
+#include "catalogue/PicturesGui.h"
+#include "catalogue/TextHelpers.h"
+#include "catalogue/WagonFile.h"
+#include "catalogue/WagonImageWidget.h"
+#include "platform/Ansi.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace kivo {
+
+void FillWagonLists(QListWidget *names, QListWidget *files, bool showAll) {
+    const KivoList &k = kivo();
+    names->clear();
+    files->clear();
+    QStringList nameItems, fileItems;
+    const int count = std::min<int>(int(k.WagonListBox.size()), int(k.WagonTable.size()));
+    for (int p = 0; p < count; ++p) {
+        const WagonInfo &info = k.WagonTable[std::size_t(p)].Info;
+        if (showAll || !info.DontShow) {
+            nameItems.append(fromAnsi(info.Name));
+            fileItems.append(fromAnsi(info.FileName));
+        }
+    }
+    names->addItems(nameItems);
+    files->addItems(fileItems);
+}
+
+void ListTrainFiles(QComboBox *box) {
+    KivoList &k = kivo();
+    k.FileListBox1.Directory = k.start.DataDir + "\\" + k.CurrentTrainDir;
+    k.FileListBox1.Mask = "*.trn";
+    k.FileListBox1.refresh();
+    box->clear();
+    QStringList items;
+    for (const QByteArray &file : k.FileListBox1.Items) {
+        const int end = int(file.toUpper().indexOf(".TRN"));
+        items.append(fromAnsi(end < 0 ? file : file.left(end)));
+    }
+    box->addItems(items);
+}
+
+int FindExactItem(QListWidget *list, const QByteArray &text) {
+    const QString wanted = fromAnsi(text);
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == wanted)
+            return i;
+    return -1;
+}
+
+QByteArray MemoToText(QPlainTextEdit *memo) { return MemoToText(toAnsi(memo->toPlainText())); }
+
+QList<QByteArray> listItems(QListWidget *list) {
+    QList<QByteArray> items;
+    items.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        items.append(toAnsi(list->item(i)->text()));
+    return items;
+}
+
+namespace {
+void setDescription(QPlainTextEdit *description, const QList<QByteArray> &lines) {
+    QStringList text;
+    text.reserve(lines.size());
+    for (const QByteArray &line : lines)
+        text.append(fromAnsi(line));
+    description->setPlainText(text.join(QLatin1Char('\n')));
+}
+
+void showError(QLabel *errorLabel, const QByteArray &text) {
+    errorLabel->setText(fromAnsi(text));
+    errorLabel->adjustSize();
+    errorLabel->show();
+}
+} // namespace
+
+void ShowWagon(PictureAreaWidget *area, QLabel *errorLabel, QPlainTextEdit *description, int index, WagonInfo &info) {
+    const KivoList &k = kivo();
+    area->placeholder()->hide();
+    bool described = false;
+    if (index >= 0) {
+        QList<QByteArray> lines;
+        described = ReadWagonDetails(lines, index, info);
+        setDescription(description, lines);
+    }
+    if (described) {
+        if (LoadWagonPicture(area->image(), index, info)) {
+            FitPicture(area->image(), area->panel(), area->box(), area->placeholder());
+            errorLabel->hide();
+        } else {
+            showError(errorLabel, k.errmsg(4) + " " + info.Bitmap + " " + k.errmsg(5));
+        }
+        QTextCursor cursor = description->textCursor();
+        cursor.movePosition(QTextCursor::Start);
+        description->setTextCursor(cursor);
+        description->verticalScrollBar()->setValue(0);
+        return;
+    }
+    area->image()->hide();
+    if (index == -1) {
+        showError(errorLabel, k.errmsg(7));
+    } else if (index >= 0) {
+        showError(errorLabel, k.errmsg(8) + " " + info.FileName + " " + k.errmsg(5));
+    } else {
+        errorLabel->clear();
+        errorLabel->hide();
+    }
+}
+
+void ShowCatalogueItem(const QList<QByteArray> &list, int selected, PictureAreaWidget *area, QLabel *errorLabel,
+                       QPlainTextEdit *description, WagonInfo &info) {
+    KivoList &k = kivo();
+    if (selected == k.LastShownWagon)
+        return;
+    if (selected < 0 || selected >= list.size())
+        return;
+    k.ShownCompositionIndex = -2;
+    k.LastShownWagon = FindItemIgnoringCase(k.DescrListBox, list[selected]);
+    ShowWagon(area, errorLabel, description, k.LastShownWagon, info);
+}
+
+void ShowCatalogueItem(QListWidget *list, PictureAreaWidget *area, QLabel *errorLabel, QPlainTextEdit *description,
+                       WagonInfo &info) {
+    ShowCatalogueItem(listItems(list), list->currentRow(), area, errorLabel, description, info);
+}
+
+void ShowCompositionItem(const QList<QByteArray> &composition, int selected, const QList<QByteArray> &available,
+                         PictureAreaWidget *area, QLabel *errorLabel, QPlainTextEdit *description, WagonInfo &info) {
+    KivoList &k = kivo();
+    k.LastShownWagon = -2;
+    k.ShownCompositionIndex = selected;
+    int index = -2;
+    if (selected >= 0 && selected < composition.size())
+        index = FindExactItem(available, composition[selected]);
+    ShowWagon(area, errorLabel, description, index, info);
+}
+
+void ShowCompositionItem(QListWidget *composition, QListWidget *available, PictureAreaWidget *area, QLabel *errorLabel,
+                         QPlainTextEdit *description, WagonInfo &info) {
+    ShowCompositionItem(listItems(composition), composition->currentRow(), listItems(available), area, errorLabel,
+                        description, info);
+}
+
+} // namespace kivo
