@@ -96,8 +96,10 @@ void TForm1::FormActivate() {
     else
         ChosenScreensaver.clear();
 
-    raise();
-    activateWindow();
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
     // With no file chosen there is nothing to start: the start fails.
     const bool created = !ChosenScreensaver.isEmpty() &&
                          process_.start(nativePath(st.SystemRootDir + "\\" + ChosenScreensaver), {QStringLiteral("/s")});
