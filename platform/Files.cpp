@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -213,18 +214,42 @@ QList<QByteArray> listFiles(const QByteArray &dir, const QByteArray &mask) {
 QByteArray shortPathName(const QByteArray &path) { return path; }
 
 QByteArray readFile(const QByteArray &path) {
-    QFile f(nativePath(path));
-    if (!f.open(QIODevice::ReadOnly))
-        throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(fromAnsi(path), f.errorString()));
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw PlatformError(QStringLiteral("Read error on \"%1\". %2").arg(fromAnsi(path), f.errorString()));
+    // Plain system calls: this runs once for every wagon file of a catalogue
+    // build, and a QFile costs three more status calls per file.
+    const int fd = ::open(encode(nativePath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(fromAnsi(path), errnoText()));
+    QByteArray data;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const QString reason = errnoText();
+            ::close(fd);
+            throw PlatformError(QStringLiteral("Read error on \"%1\". %2").arg(fromAnsi(path), reason));
+        }
+        data.append(buffer, n);
+    }
+    ::close(fd);
     return data;
 }
 
 void writeFile(const QByteArray &path, const QByteArray &content) {
+    // Unbuffered, so a short write (a full disk, a size limit) is seen here
+    // and the old file stays instead of being replaced by a cut one.
     QSaveFile f(nativePath(path));
-    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit())
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    ok = ok && f.write(content) == content.size() && f.error() == QFileDevice::NoError;
+    if (!ok) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        throw PlatformError(QStringLiteral("Cannot create file \"%1\". %2").arg(fromAnsi(path), why));
+    }
+    if (!f.commit())
         throw PlatformError(QStringLiteral("Cannot create file \"%1\". %2").arg(fromAnsi(path), f.errorString()));
 }
 

@@ -4,6 +4,8 @@
 #include "platform/MessagesGui.h"
 #include "platform/PlatformError.h"
 
+#include <QFont>
+
 namespace kivo {
 namespace {
 BoxMessages gBoxes;
@@ -11,6 +13,10 @@ BoxMessages gBoxes;
 
 KivoApplication::KivoApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setMessages(&gBoxes);
+    // The windows are laid out for the Windows dialog font; a font of the
+    // same metrics keeps their texts inside their controls.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
 }
 
 KivoApplication::~KivoApplication() {

@@ -89,3 +89,31 @@ TEST(Files, ReadAndWriteWholeFiles) {
     EXPECT_TRUE(deleteFile(p));
     EXPECT_FALSE(fileExists(p));
 }
+
+#include <csignal>
+#include <sys/resource.h>
+
+// A write that cannot be completed (here the file-size limit, as a full disk
+// would) keeps the old file whole and leaves no temporary file.
+TEST(Files, AShortWriteKeepsTheOldFile) {
+    QTemporaryDir tmp;
+    const QByteArray p = win(tmp.path()) + "\\t.trn";
+    writeFile(p, "OKVoor=1\r\n");
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool threw = false;
+    try {
+        writeFile(p, QByteArray(1000, 'x'));
+    } catch (const PlatformError &) {
+        threw = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(readFile(p), QByteArray("OKVoor=1\r\n"));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"t.trn"});
+}
