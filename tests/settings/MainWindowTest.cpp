@@ -322,3 +322,53 @@ TEST_F(MainWindowTest, NoSettingsFileGivesTheDefaults) {
     w->OKBtnClick();
     EXPECT_TRUE(controlIni().startsWith("[Screensaver.KIVO]\r\nTwoDaySeason=0\r\nCatenary=1\r\n"));
 }
+
+namespace {
+// Notes the cursor of a button at the moment a box is shown.
+class CursorAtBox final : public MessageSeam {
+public:
+    explicit CursorAtBox(QWidget *b) : button(b) { previous = setMessages(this); }
+    ~CursorAtBox() override { setMessages(previous); }
+    CursorAtBox(const CursorAtBox &) = delete;
+    CursorAtBox &operator=(const CursorAtBox &) = delete;
+    void information(const QString &t) override { note(t); }
+    bool confirm(const QString &t) override { return note(t), false; }
+    void errorReport(const QString &t) override { note(t); }
+    void note(const QString &t) {
+        texts << t;
+        shapes << button->cursor().shape();
+    }
+    QWidget *button;
+    MessageSeam *previous;
+    QStringList texts;
+    QList<Qt::CursorShape> shapes;
+};
+} // namespace
+
+TEST_F(MainWindowTest, CatalogueButtonsRebuildTheTableEachTimeUnderTheHourglass) {
+    install();
+    builder->addWagon("coach2.wgn", "NAAM=Coach 2\r\nBITMAP=coach2.bmp\r\n");
+    builder->addWagon("loc.wgn", "NAAM=Loc\r\nBITMAP=LOC.BMP\r\n");
+    builder->addPictureFile("loc.bmp", QByteArray());
+    auto w = makeWindow();
+    for (QPushButton *button : {w->CompTrnsBtn, w->AbouttrnsBtn}) {
+        CursorAtBox seen(button);
+        fresh.list.DuplicateNamesSeen = true;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(fresh.list.WagonCount, 2);
+        EXPECT_EQ(fresh.list.WagonListBox, (QList<QByteArray>{"Coach 2", "Loc"}));
+        EXPECT_FALSE(fresh.list.DuplicateNamesSeen);
+        ASSERT_EQ(seen.texts.size(), 1);
+        EXPECT_EQ(seen.texts[0], "KIVO screensaver will fail because of at least one error in .wgn-files.\r\n"
+                                 "Coach 2: Bilddatei coach2.bmp not found!");
+        EXPECT_EQ(seen.shapes[0], Qt::WaitCursor);
+        EXPECT_NE(button->cursor().shape(), Qt::WaitCursor);
+    }
+    // Files changed between two openings are read anew.
+    builder->addPictureFile("COACH2.BMP", QByteArray());
+    builder->addWagon("tank.wgn", "NAAM=Tankwagen\r\nBITMAP=loc.bmp\r\n");
+    CursorAtBox again(w->CompTrnsBtn);
+    QTest::mouseClick(w->CompTrnsBtn, Qt::LeftButton);
+    EXPECT_TRUE(again.texts.isEmpty());
+    EXPECT_EQ(fresh.list.WagonListBox, (QList<QByteArray>{"Coach 2", "Loc", "Tankwagen"}));
+}
