@@ -9,6 +9,29 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 status=0
 
+# An X server of its own for the tests that need real X11 windows (preview
+# mode inside a host window); they are skipped when none can be started.
+xvfb_pid=""
+start_xvfb() {
+  command -v Xvfb >/dev/null || return 0
+  local fifo n
+  fifo=$(mktemp -u)
+  mkfifo "$fifo" || return 0
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  if read -r -t 20 n <"$fifo"; then
+    export KIVO_TEST_X11_DISPLAY=":$n"
+    echo "X server for the X11 tests on :$n"
+  else
+    kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  fi
+  rm -f "$fifo"
+}
+stop_xvfb() { [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }; }
+trap stop_xvfb EXIT
+start_xvfb
+
 run_suite() { # name build-dir cmake-args...
   local name=$1 dir=$2
   shift 2

@@ -3,7 +3,7 @@
 # not yet on this machine (Debian 12). Uses sudo when not run as root.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth x11-utils fonts-dejavu-core fonts-liberation2)
+          libbenchmark-dev xvfb xauth x11-utils fonts-dejavu-core libxcb1-dev fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

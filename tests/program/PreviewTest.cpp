@@ -1,0 +1,261 @@
+// Preview mode: the argument that names the host window, the small window of
+// its own, the picture, and (with an X server) the window inside a real host
+// window of another client.
+#include "program/Kivo_Unit9.h"
+#include "resources/PreviewPicture.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#ifdef KIVO_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+#include <cstdlib>
+#include <memory>
+
+using namespace kivo;
+
+namespace {
+
+const QColor kDesktop(58, 110, 165);
+
+TEST(Preview, Argument2NamesTheHostWindow) {
+    struct Case {
+        QList<QByteArray> args;
+        std::int64_t handle;
+    };
+    const Case cases[] = {
+        {{"/p", "1234"}, 1234},
+        {{"/p", "4294967295"}, 4294967295LL},
+        {{"/p"}, -1},
+        {{"/P:1234"}, -1}, // the handle must be a second argument
+        {{"/p", "abc"}, -1},
+        {{"/p", "12ab"}, -1},
+        {{"/p", ""}, -1},
+        {{"/p", "-1"}, -1},
+        {{"/p", "0"}, -1},
+        {{"/p", "4294967296"}, -1},
+        {{"/p", "0x1234"}, -1},
+        {{"/p", "77", "extra"}, 77},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(previewHandle(c.args), c.handle) << c.args.join(' ').constData();
+}
+
+TEST(Preview, WithoutAHostItIsASmallWindowOfItsOwn) {
+    const QList<QByteArray> argLists[] = {{"/p"}, {"/P:1234"}, {"/p", "abc"}, {"/p", "-1"}};
+    for (const auto &args : argLists) {
+        SCOPED_TRACE(args.join(' ').constData());
+        TForm9 form(args);
+        EXPECT_EQ(form.windowTitle(), "Form9");
+        EXPECT_FALSE(form.Embedded);
+        EXPECT_EQ(form.PreviewHandle, -1);
+        EXPECT_TRUE(form.isEnabled());
+        // A tool window: no taskbar entry.
+        EXPECT_EQ(form.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_EQ(form.size(), QSize(152, 112));
+        EXPECT_EQ(form.Image1->geometry(), QRect(0, 0, 152, 112));
+        form.close();
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+TEST(Preview, ThePictureIsASixteenColourTrainOnATransparentGround) {
+    const QImage p = previewPicture();
+    ASSERT_EQ(p.size(), QSize(66, 66));
+    EXPECT_EQ(p.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(p.colorCount(), 16);
+    QSet<int> used;
+    int transparent = 0;
+    for (int y = 0; y < 66; ++y) {
+        for (int x = 0; x < 66; ++x) {
+            used.insert(p.pixelIndex(x, y));
+            transparent += qAlpha(p.pixel(x, y)) == 0;
+        }
+    }
+    EXPECT_EQ(qAlpha(p.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(p.pixel(65, 0)), 0);
+    EXPECT_EQ(qAlpha(p.pixel(33, 33)), 255);
+    EXPECT_GT(transparent, 66 * 66 / 10);
+    EXPECT_LT(transparent, 66 * 66 / 2);
+    EXPECT_GE(used.size(), 8);
+}
+
+// The window shows the desktop colour with the picture centred at its
+// natural size, the same whether enabled or not.
+TEST(Preview, ThePictureStandsCentredOnTheDesktopColour) {
+    TForm9 form({"/p"});
+    const QImage picture = previewPicture();
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        form.setEnabled(enabled);
+        const QImage shot = form.grab().toImage();
+        ASSERT_EQ(shot.size(), QSize(152, 112));
+        const int left = (152 - 66) / 2, top = (112 - 66) / 2;
+        int wrong = 0;
+        for (int y = 0; y < 112; ++y) {
+            for (int x = 0; x < 152; ++x) {
+                QColor expected = kDesktop;
+                const QPoint at(x - left, y - top);
+                if (picture.rect().contains(at) && qAlpha(picture.pixel(at)) != 0)
+                    expected = QColor(picture.pixel(at));
+                wrong += shot.pixelColor(x, y).rgb() != expected.rgb();
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+#ifdef KIVO_HAVE_XCB
+
+// A client of the test's own X server, holding one host window.
+class X11Host {
+public:
+    explicit X11Host(const QByteArray &display) {
+        int screenNumber = 0;
+        c_ = xcb_connect(display.constData(), &screenNumber);
+        if (xcb_connection_has_error(c_))
+            return;
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+        for (int i = 0; i < screenNumber; ++i)
+            xcb_screen_next(&it);
+        screen_ = it.data;
+    }
+    ~X11Host() {
+        if (c_)
+            xcb_disconnect(c_);
+    }
+    bool ok() const { return screen_ != nullptr; }
+
+    xcb_window_t createWindow(int width, int height) {
+        const xcb_window_t w = xcb_generate_id(c_);
+        const uint32_t values[] = {screen_->black_pixel};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, screen_->root, 20, 20, uint16_t(width), uint16_t(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_map_window(c_, w);
+        xcb_flush(c_);
+        return w;
+    }
+    void destroy(xcb_window_t w) {
+        xcb_destroy_window(c_, w);
+        xcb_flush(c_);
+    }
+
+    std::vector<xcb_window_t> children(xcb_window_t w) {
+        std::vector<xcb_window_t> out;
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr), &std::free);
+        if (!tree)
+            return out;
+        const xcb_window_t *kids = xcb_query_tree_children(tree.get());
+        out.assign(kids, kids + xcb_query_tree_children_length(tree.get()));
+        return out;
+    }
+    QRect geometry(xcb_window_t w) {
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+            xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr), &std::free);
+        return g ? QRect(g->x, g->y, g->width, g->height) : QRect();
+    }
+    bool viewable(xcb_window_t w) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr), &std::free);
+        return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    // One pixel of a window on a 24- or 32-bit true-colour screen.
+    QRgb pixel(xcb_window_t w, int x, int y) {
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> img(
+            xcb_get_image_reply(c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, int16_t(x), int16_t(y), 1, 1, ~0u),
+                                nullptr),
+            &std::free);
+        if (!img || xcb_get_image_data_length(img.get()) < 4)
+            return 0;
+        const uint8_t *d = xcb_get_image_data(img.get());
+        return qRgb(d[2], d[1], d[0]);
+    }
+
+private:
+    xcb_connection_t *c_ = nullptr;
+    xcb_screen_t *screen_ = nullptr;
+};
+
+class PreviewEmbed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = qgetenv("KIVO_TEST_X11_DISPLAY");
+        if (display.isEmpty())
+            GTEST_SKIP() << "no X server: KIVO_TEST_X11_DISPLAY is not set";
+        host = std::make_unique<X11Host>(display);
+        ASSERT_TRUE(host->ok()) << "cannot connect to " << display.constData();
+    }
+    void TearDown() override {
+        if (preview.state() != QProcess::NotRunning) {
+            preview.kill();
+            preview.waitForFinished();
+        }
+    }
+
+    void startPreview(const QString &handle) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromLocal8Bit(display));
+        env.insert("KIVO_SYSTEMROOT", windows.path());
+        preview.setProcessEnvironment(env);
+        preview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        preview.start(KIVO_TEST_BINARY_DIR "/Kivo_Vovo", {"/p", handle});
+        ASSERT_TRUE(preview.waitForStarted());
+    }
+    bool ended(int ms = 10000) {
+        return QTest::qWaitFor([&] { return preview.state() == QProcess::NotRunning; }, ms);
+    }
+
+    QByteArray display;
+    std::unique_ptr<X11Host> host;
+    QTemporaryDir windows;
+    QProcess preview;
+};
+
+TEST_F(PreviewEmbed, ShowsThePictureInsideTheHostAndEndsWithIt) {
+    const xcb_window_t hostWindow = host->createWindow(400, 300);
+    startPreview(QString::number(hostWindow));
+
+    xcb_window_t child = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (xcb_window_t w : host->children(hostWindow))
+                if (host->viewable(w))
+                    child = w;
+            return child != 0;
+        },
+        10000))
+        << "no window appeared inside the host";
+    EXPECT_EQ(host->geometry(child), QRect(0, 0, 152, 112));
+    // The desktop colour around the train, the train in the middle.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host->pixel(child, 2, 2) == kDesktop.rgb(); }, 5000));
+    const QImage picture = previewPicture();
+    EXPECT_EQ(host->pixel(child, 43 + 33, 23 + 33), picture.pixel(33, 33));
+    EXPECT_EQ(preview.state(), QProcess::Running);
+
+    host->destroy(hostWindow);
+    ASSERT_TRUE(ended()) << "the preview outlived its host";
+    EXPECT_EQ(preview.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(preview.exitCode(), 0);
+}
+
+TEST_F(PreviewEmbed, AHostThatIsGoneEndsThePreviewAtOnce) {
+    const xcb_window_t gone = host->createWindow(100, 100);
+    host->destroy(gone);
+    startPreview(QString::number(gone));
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(preview.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(preview.exitCode(), 0);
+}
+
+#endif
+
+} // namespace
