@@ -102,7 +102,7 @@ TEST(TrainFileRead, Rules) {
         {"  Coach A\t ", content(false, false, false, false, {}, L({"  Coach A\t"}))},
         {"   ", content(false, false, false, false, {}, L({""}))},
         {"a\r\n\r\n\nb\r\r", content(false, false, false, false, {}, L({"a", "b"}))},
-        {QByteArray("Loc\r\nCoach\0ToLeft=1\r\nWagon", 28), content(false, false, false, false, {}, L({"Loc", "Coach"}))},
+        {QByteArray("Loc\r\nCoach\0ToLeft=1\r\nWagon", 26), content(false, false, false, false, {}, L({"Loc", "Coach"}))},
         {"OKVoor=1\r\nOKMidden=1\r\nOKAchter=1\r\nToLeft=1\r\nToRight=1", content(true, true, true, true)},
     };
     for (const Case &c : cases) {
