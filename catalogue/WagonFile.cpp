@@ -2,6 +2,7 @@
 
 #include "catalogue/Kivo_List.h"
 #include "platform/Files.h"
+#include "platform/PlatformError.h"
 
 #include <cstring>
 
@@ -171,13 +172,11 @@ WagonFileFacts parseWagonLines(const QList<QByteArray> &lines, bool collectDescr
     return facts;
 }
 
-bool ReadWagonFile(WagonInfo &info) {
-    clearFacts(info);
-    const QByteArray dir = kivo().WagonDir();
-    const QByteArray path = dir + "\\" + info.FileName;
-    if (!fileExists(path))
-        return false;
-    const QList<QByteArray> lines = splitTextLines(readFile(path));
+namespace {
+
+// Fills info from the file's text and reports a faulty file.
+bool checkWagonText(WagonInfo &info, const QByteArray &text, const std::function<bool(const QByteArray &)> &pictureExists) {
+    const QList<QByteArray> lines = splitTextLines(text);
     const WagonFileFacts facts = parseWagonLines(lines, false);
     takeFacts(info, facts);
 
@@ -186,12 +185,38 @@ bool ReadWagonFile(WagonInfo &info) {
         reportFault(info.FileName, k.errmsg(10));
     } else if (info.Bitmap.isEmpty()) {
         reportFault(info.Name, k.errmsg(2));
-    } else if (!fileExists(dir + "\\" + info.Bitmap)) {
+    } else if (!pictureExists(info.Bitmap)) {
         reportFault(info.Name, k.errmsg(4) + " " + info.Bitmap + " " + k.errmsg(5));
     } else if (facts.PictureNameTooLong) {
         reportFault(info.Name, k.errmsg(6) + " " + info.Bitmap + " " + k.errmsg(3));
     }
     return !info.Name.isEmpty();
+}
+
+} // namespace
+
+bool ReadWagonFile(WagonInfo &info) {
+    clearFacts(info);
+    const QByteArray dir = kivo().WagonDir();
+    const QByteArray path = dir + "\\" + info.FileName;
+    if (!fileExists(path))
+        return false;
+    return checkWagonText(info, readFile(path),
+                          [&dir](const QByteArray &bitmap) { return fileExists(dir + "\\" + bitmap); });
+}
+
+bool ReadWagonFile(WagonInfo &info, const WagonScan &scan) {
+    clearFacts(info);
+    const QByteArray path = scan.Directory + "\\" + info.FileName;
+    QByteArray text;
+    try {
+        text = readFile(path);
+    } catch (const PlatformError &) {
+        if (!fileExists(path))
+            return false;
+        throw;
+    }
+    return checkWagonText(info, text, scan.PictureExists);
 }
 
 bool ReadWagonDetails(QList<QByteArray> &description, int index, WagonInfo &info) {

@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+
 namespace kivo {
 
 // What the lines of one wagon file say.
@@ -53,6 +55,19 @@ WagonFileFacts parseWagonLines(const QList<QByteArray> &lines, bool collectDescr
 // line. True when Name is not empty. A file that exists but cannot be read
 // throws PlatformError.
 bool ReadWagonFile(WagonInfo &info);
+
+// What the catalogue scan knows when it reads a file it has just listed:
+// the directory (WagonDir, or the same directory spelled as it is on disk)
+// and a test of whether a picture name names a file there.
+struct WagonScan {
+    QByteArray Directory;
+    std::function<bool(const QByteArray &bitmap)> PictureExists;
+};
+
+// ReadWagonFile for a file that scan.Directory listed as a regular file a
+// moment ago: it is read at once; only when that fails is it asked whether
+// the file is still there (gone: read as missing; there: the error stands).
+bool ReadWagonFile(WagonInfo &info, const WagonScan &scan);
 
 // The display read of catalogue row index: info becomes that row with its
 // file read again (no picture test, no report), description its description

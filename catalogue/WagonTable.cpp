@@ -6,9 +6,12 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <cstdint>
+#include <functional>
 
 namespace kivo {
 namespace {
@@ -21,6 +24,38 @@ QByteArray asciiUpper(const QByteArray &s) {
         c = asciiUpper(c);
     return out;
 }
+
+// dir as it is spelled on disk, when that spelling survives the trip through
+// Windows-1252; dir itself otherwise. Paths under it then need no lookup of
+// each component without regard to case.
+QByteArray diskSpelling(const QByteArray &dir) {
+    const QString native = nativePath(dir);
+    const QByteArray ansi = toAnsi(native);
+    return fromAnsi(ansi) == native ? ansi : dir;
+}
+
+// Whether a picture name names a regular file of the wagon directory,
+// without regard to case, answered from one listing of the directory.
+class PictureIndex {
+public:
+    PictureIndex(const QByteArray &wagonDir, const QList<QByteArray> &names) : wagonDir_(wagonDir) {
+        folded_.reserve(names.size());
+        for (const QByteArray &name : names)
+            if (!name.contains('?')) // a character the code page cannot hold
+                folded_.insert(fromAnsi(name).toCaseFolded());
+    }
+    bool exists(const QByteArray &bitmap) const {
+        // A name that reaches into another directory, or holds a character
+        // that stands for one the code page cannot hold, asks the system.
+        if (bitmap.contains('\\') || bitmap.contains('/') || bitmap.contains('?'))
+            return fileExists(wagonDir_ + "\\" + bitmap);
+        return folded_.contains(fromAnsi(bitmap).toCaseFolded());
+    }
+
+private:
+    QByteArray wagonDir_;
+    QSet<QString> folded_;
+};
 
 } // namespace
 
@@ -65,42 +100,58 @@ void sortWagonRecords(std::vector<WagonRecord> &rows) {
     // The selection sort, step j: among rows j..n-1 take the smallest key
     // and, of the rows holding it, the first one. If that is row j itself
     // (row j's key is already the smallest), nothing moves; otherwise row j
-    // and that row exchange places. An ordered set of (key, position) over
-    // the rows not yet fixed gives that row as its first element, and an
-    // exchange is one erase and one re-insert, so each step costs O(log n).
+    // and that row exchange places. A min-heap of (key rank, position) over
+    // the rows not yet fixed gives that row at its top. After an exchange the
+    // row from j is pushed again under its new position; its entry under
+    // position j stays in the heap but is recognised as stale later, since
+    // every position below the current step is fixed. Each position from the
+    // current step on has exactly one live entry, so each step costs
+    // O(log n).
     const std::size_t n = rows.size();
     if (n < 2)
         return;
-    std::vector<std::size_t> at(n); // at[position] = index of the original row there
+
+    // Rank of each row's key: equal keys share a rank, a smaller key has a
+    // smaller rank.
+    std::vector<std::uint32_t> byKey(n);
     for (std::size_t i = 0; i < n; ++i)
-        at[i] = i;
-    struct Entry {
-        const QByteArray *key;
-        std::size_t pos;
-    };
-    struct Less {
-        bool operator()(const Entry &a, const Entry &b) const {
-            if (sortKeyLess(*a.key, *b.key))
-                return true;
-            if (sortKeyLess(*b.key, *a.key))
-                return false;
-            return a.pos < b.pos;
-        }
-    };
-    std::set<Entry, Less> open;
-    for (std::size_t i = 0; i < n; ++i)
-        open.insert({&rows[i].SortKey, i});
-    for (std::size_t j = 0; j + 1 < n; ++j) {
-        const Entry first = *open.begin();
-        open.erase(open.begin());
-        if (first.pos == j)
-            continue;
-        // Row j moves to first.pos; the smallest row comes to j.
-        const QByteArray *keyJ = &rows[at[j]].SortKey;
-        open.erase({keyJ, j});
-        open.insert({keyJ, first.pos});
-        std::swap(at[j], at[first.pos]);
+        byKey[i] = std::uint32_t(i);
+    std::sort(byKey.begin(), byKey.end(),
+              [&rows](std::uint32_t a, std::uint32_t b) { return sortKeyLess(rows[a].SortKey, rows[b].SortKey); });
+    std::vector<std::uint64_t> rank(n);
+    std::uint64_t r = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && sortKeyLess(rows[byKey[i - 1]].SortKey, rows[byKey[i]].SortKey))
+            ++r;
+        rank[byKey[i]] = r;
     }
+
+    std::vector<std::size_t> at(n); // at[position] = index of the original row there
+    std::vector<std::uint64_t> heap(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        at[i] = i;
+        heap[i] = rank[i] << 32 | i;
+    }
+    const auto greater = std::greater<std::uint64_t>();
+    std::make_heap(heap.begin(), heap.end(), greater);
+    auto pop = [&heap, &greater] {
+        std::pop_heap(heap.begin(), heap.end(), greater);
+        const std::uint64_t top = heap.back();
+        heap.pop_back();
+        return top;
+    };
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        std::uint64_t top = pop();
+        while ((top & 0xFFFFFFFFu) < j)
+            top = pop();
+        const std::size_t p = std::size_t(top & 0xFFFFFFFFu);
+        if (p == j)
+            continue;
+        heap.push_back(rank[at[j]] << 32 | p);
+        std::push_heap(heap.begin(), heap.end(), greater);
+        std::swap(at[j], at[p]);
+    }
+
     std::vector<WagonRecord> sorted;
     sorted.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -111,9 +162,23 @@ void sortWagonRecords(std::vector<WagonRecord> &rows) {
 void BuildWagonTable() {
     KivoList &k = kivo();
     k.ErrorReport.clear();
-    k.FileListBox2.refresh();
-    const QList<QByteArray> &files = k.FileListBox2.Items;
     const QByteArray dir = k.WagonDir();
+    // One listing of the wagon directory serves both the wagon file list
+    // (its "*.wgn" names, in the same sorted order as a refresh gives) and
+    // the picture test.
+    const QList<QByteArray> all = listFiles(dir, "*");
+    if (k.FileListBox2.Directory == dir) {
+        QList<QByteArray> matching;
+        for (const QByteArray &name : all)
+            if (matchesMask(name, k.FileListBox2.Mask))
+                matching.append(name);
+        k.FileListBox2.Items = std::move(matching);
+    } else {
+        k.FileListBox2.refresh();
+    }
+    const QList<QByteArray> &files = k.FileListBox2.Items;
+    const PictureIndex pictures(dir, all);
+    const WagonScan scan{diskSpelling(dir), [&pictures](const QByteArray &bitmap) { return pictures.exists(bitmap); }};
 
     // Built aside and put in place whole, so that a read that fails half-way
     // leaves the previous catalogue as it was.
@@ -123,7 +188,7 @@ void BuildWagonTable() {
         WagonRecord &row = table[slot];
         row.Info.FileName = name.left(WagonInfo::kFileNameMax);
         const QByteArray shortBase = shortBaseName(dir, name);
-        if (ReadWagonFile(row.Info)) {
+        if (ReadWagonFile(row.Info, scan)) {
             row.SortKey = makeSortKey(row.Info.Name, shortBase);
             ++slot;
         }
