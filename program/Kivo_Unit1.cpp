@@ -128,6 +128,14 @@ bool TForm1::event(QEvent *e) {
     return QWidget::event(e);
 }
 
+void TForm1::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    // Asks for the focus: a full-screen window normally gets it from the
+    // window manager, but without one nothing would activate the window and
+    // the launch would never run.
+    activateWindow();
+}
+
 void TForm1::closeOnInput() {
     if (!Timer1->isActive())
         close();

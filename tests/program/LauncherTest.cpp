@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -381,6 +382,34 @@ TEST_F(Launcher, InputClosesOnlyOnceTheTimerHasStopped) {
         input(&form);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 2000));
     }
+}
+
+// The whole program in screen-saver mode on a real X server without a
+// window manager: the window must still get activated and launch.
+TEST_F(Launcher, TheProgramLaunchesOnAnX11DisplayAndEndsAfterTheScreensaver) {
+    const QByteArray display = qgetenv("KIVO_TEST_X11_DISPLAY");
+    if (display.isEmpty())
+        GTEST_SKIP() << "no X server: KIVO_TEST_X11_DISPLAY is not set";
+    win->addScreensaver(fromAnsi(kSecond), recordingScript());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromLocal8Bit(display));
+    env.insert("KIVO_SYSTEMROOT", win->windowsDir());
+    env.insert("KIVO_OS_VERSION", "2.5");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(KIVO_TEST_BINARY_DIR "/Kivo_Vovo", {"/s"});
+    ASSERT_TRUE(program.waitForStarted());
+    const QStringList lines = startedWith();
+    EXPECT_EQ(lines, (QStringList{"1", QDir(win->windowsDir()).filePath(fromAnsi(kSecond)), "/s"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 15000));
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace

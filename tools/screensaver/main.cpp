@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -127,6 +128,10 @@ int main(int argc, char **argv) {
         return 0;
     QApplication app(argc, argv);
     NightScene scene;
+    // Without a window manager nobody resizes a full-screen window: cover the
+    // screen ourselves.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        scene.setGeometry(screen->geometry());
     scene.showFullScreen();
     return app.exec();
 }
