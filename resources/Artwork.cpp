@@ -372,48 +372,49 @@ QImage toIndexed256(const QImage &picture) {
         entries.push_back({it.key(), it.value()});
 
     // Median cut: boxes are ranges of entries; white keeps its own index 0.
+    // Each box's score (its widest colour range, weighted by its pixels) is
+    // measured once, when the box is made.
     struct Box {
         std::size_t begin, end;
+        long score = 0;
+        int channel = 0;
     };
-    std::vector<Box> boxes;
-    if (!entries.empty())
-        boxes.push_back({0, entries.size()});
     auto channel = [](QRgb c, int ch) { return ch == 0 ? qRed(c) : ch == 1 ? qGreen(c) : qBlue(c); };
-    auto spread = [&](const Box &b, int &widest) {
+    auto measured = [&](std::size_t begin, std::size_t end) {
+        Box b{begin, end};
+        if (end - begin < 2)
+            return b;
         std::array<int, 3> lo{255, 255, 255}, hi{0, 0, 0};
-        for (std::size_t i = b.begin; i < b.end; ++i)
+        long pixels = 0;
+        for (std::size_t i = begin; i < end; ++i) {
             for (int ch = 0; ch < 3; ++ch) {
                 lo[ch] = std::min(lo[ch], channel(entries[i].colour, ch));
                 hi[ch] = std::max(hi[ch], channel(entries[i].colour, ch));
             }
-        widest = 0;
+            pixels += entries[i].count;
+        }
         for (int ch = 1; ch < 3; ++ch)
-            if (hi[ch] - lo[ch] > hi[widest] - lo[widest])
-                widest = ch;
-        return hi[widest] - lo[widest];
+            if (hi[ch] - lo[ch] > hi[b.channel] - lo[b.channel])
+                b.channel = ch;
+        const long range = hi[b.channel] - lo[b.channel];
+        b.score = range > 0 ? range * range * (1 + pixels / 64) : 0;
+        return b;
     };
+    std::vector<Box> boxes;
+    if (!entries.empty())
+        boxes.push_back(measured(0, entries.size()));
     while (boxes.size() < 255) {
-        // Split the box with the widest colour range, weighted by its pixels.
+        // Split the box with the best score.
         std::size_t pick = boxes.size();
         long best = 0;
-        int pickChannel = 0;
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            if (boxes[i].end - boxes[i].begin < 2)
-                continue;
-            int ch = 0;
-            const int range = spread(boxes[i], ch);
-            long pixels = 0;
-            for (std::size_t k = boxes[i].begin; k < boxes[i].end; ++k)
-                pixels += entries[k].count;
-            const long score = long(range) * long(range) * (1 + pixels / 64);
-            if (range > 0 && score > best) {
-                best = score;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (boxes[i].score > best) {
+                best = boxes[i].score;
                 pick = i;
-                pickChannel = ch;
             }
-        }
         if (pick == boxes.size())
             break;
+        const int pickChannel = boxes[pick].channel;
         const Box b = boxes[pick];
         std::sort(entries.begin() + long(b.begin), entries.begin() + long(b.end), [&](const Entry &a, const Entry &c) {
             return channel(a.colour, pickChannel) < channel(c.colour, pickChannel);
@@ -429,8 +430,8 @@ QImage toIndexed256(const QImage &picture) {
             if (run * 2 >= total)
                 break;
         }
-        boxes[pick] = {b.begin, cut};
-        boxes.push_back({cut, b.end});
+        boxes[pick] = measured(b.begin, cut);
+        boxes.push_back(measured(cut, b.end));
     }
 
     QList<QRgb> palette{white};
