@@ -17,7 +17,7 @@ start_xvfb() {
   local fifo n
   fifo=$(mktemp -u)
   mkfifo "$fifo" || return 0
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
   if read -r -t 20 n <"$fifo"; then
     export KIVO_TEST_X11_DISPLAY=":$n"

@@ -22,7 +22,7 @@ QStringList launchCommand(const QString &program, const QStringList &arguments, 
 bool isWindowsExecutable(const QString &program);
 
 class Process {
-public:
+  public:
     Process() = default;
     // Releases the handle; a process still running goes on running.
     ~Process();
@@ -46,7 +46,7 @@ public:
     // Lets the process go without waiting for it.
     void release();
 
-private:
+  private:
     pid_t pid_ = -1;
 };
 

@@ -20,8 +20,7 @@ const QByteArray kFirstScreensaver = "Kivo.scr";
 const QByteArray kSecondScreensaver = "KIVO Screensaver.scr";
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     forms().Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KIVO-Start"));
@@ -101,8 +100,9 @@ void TForm1::FormActivate() {
         activateWindow();
     }
     // With no file chosen there is nothing to start: the start fails.
-    const bool created = !ChosenScreensaver.isEmpty() &&
-                         process_.start(nativePath(st.SystemRootDir + "\\" + ChosenScreensaver), {QStringLiteral("/s")});
+    const bool created =
+        !ChosenScreensaver.isEmpty() &&
+        process_.start(nativePath(st.SystemRootDir + "\\" + ChosenScreensaver), {QStringLiteral("/s")});
     if (created) {
         LaunchedFlag = true;
         setStatus(msg1 + ": " + ChosenScreensaver);

@@ -15,7 +15,7 @@ namespace kivo {
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
@@ -32,14 +32,14 @@ public:
     QByteArray ChosenScreensaver; // file name without directory, or empty
     QByteArray StatusText;        // what ParLabel shows, as bytes
 
-protected:
+  protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
 
-private:
+  private:
     void setStatus(const QByteArray &text);
     void closeOnInput();
 

@@ -20,15 +20,15 @@ namespace kivo {
 // The picture area: draws its picture centred at natural size and looks the
 // same when disabled.
 class PreviewImage : public QWidget {
-public:
+  public:
     explicit PreviewImage(QWidget *parent = nullptr);
     void setPicture(const QImage &picture);
     const QImage &picture() const { return picture_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *e) override;
 
-private:
+  private:
     QImage picture_;
 };
 
@@ -38,7 +38,7 @@ std::int64_t previewHandle(const QList<QByteArray> &args);
 
 class TForm9 : public QWidget, public QAbstractNativeEventFilter {
     Q_OBJECT
-public:
+  public:
     explicit TForm9(const QList<QByteArray> &args, QWidget *parent = nullptr);
     ~TForm9() override;
 
@@ -51,10 +51,10 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *e) override;
 
-private:
+  private:
     void embedInto(std::uint32_t host);
 };
 

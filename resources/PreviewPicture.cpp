@@ -8,14 +8,30 @@ namespace kivo {
 namespace {
 
 enum Ink : int {
-    Clear, Black, Maroon, Green, Olive, Navy, Teal, Gray, Silver, Red, Lime, Yellow, Blue, Fuchsia, Aqua, White
+    Clear,
+    Black,
+    Maroon,
+    Green,
+    Olive,
+    Navy,
+    Teal,
+    Gray,
+    Silver,
+    Red,
+    Lime,
+    Yellow,
+    Blue,
+    Fuchsia,
+    Aqua,
+    White
 };
 
 const QVector<QRgb> &palette16() {
     static const QVector<QRgb> table = {
-        qRgba(0, 0, 0, 0), qRgb(0, 0, 0),     qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0), qRgb(0, 0, 128),
-        qRgb(0, 128, 128), qRgb(128, 128, 128), qRgb(192, 192, 192), qRgb(255, 0, 0), qRgb(0, 255, 0),   qRgb(255, 255, 0),
-        qRgb(0, 0, 255),   qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
+        qRgba(0, 0, 0, 0),   qRgb(0, 0, 0),     qRgb(128, 0, 0),   qRgb(0, 128, 0),
+        qRgb(128, 128, 0),   qRgb(0, 0, 128),   qRgb(0, 128, 128), qRgb(128, 128, 128),
+        qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
     };
     return table;
 }
@@ -33,7 +49,9 @@ QImage previewPicture() {
         QPainter p(&canvas);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
-        auto fill = [&](int x, int y, int w, int h, Ink ink) { p.fillRect(x, y, w, h, QColor::fromRgba(palette16()[ink])); };
+        auto fill = [&](int x, int y, int w, int h, Ink ink) {
+            p.fillRect(x, y, w, h, QColor::fromRgba(palette16()[ink]));
+        };
         auto line = [&](int x1, int y1, int x2, int y2, Ink ink) {
             p.setPen(QColor::fromRgba(palette16()[ink]));
             p.drawLine(x1, y1, x2, y2);

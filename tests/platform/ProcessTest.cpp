@@ -16,7 +16,7 @@ using namespace kivo;
 namespace {
 
 class ProcessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
 
     QString write(const QString &name, const QByteArray &content, bool executable = true) {

@@ -35,7 +35,7 @@ const QByteArray kFirst = "Kivo.scr";
 const QByteArray kSecond = "KIVO Screensaver.scr";
 
 class Launcher : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
         win = std::make_unique<InstallationBuilder>(tmp.path() + "/windows");
@@ -277,14 +277,14 @@ TEST_F(Launcher, TheWindowIsABlackBorderlessFullScreenWithoutCursor) {
 // Records, at the window's close, whether the screensaver had ended; and at
 // its minimising lets a waiting screensaver go on.
 class CloseWatch : public QObject {
-public:
+  public:
     CloseWatch(QString endedFile, std::function<void()> onMinimised)
         : endedFile_(std::move(endedFile)), onMinimised_(std::move(onMinimised)) {}
     bool closed = false;
     bool endedAtClose = false;
     bool minimised = false;
 
-protected:
+  protected:
     bool eventFilter(QObject *o, QEvent *e) override {
         auto *w = static_cast<QWidget *>(o);
         if (e->type() == QEvent::WindowStateChange && (w->windowState() & Qt::WindowMinimized) && !minimised) {
@@ -298,7 +298,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     QString endedFile_;
     std::function<void()> onMinimised_;
 };

@@ -29,18 +29,12 @@ TEST(Preview, Argument2NamesTheHostWindow) {
         std::int64_t handle;
     };
     const Case cases[] = {
-        {{"/p", "1234"}, 1234},
-        {{"/p", "4294967295"}, 4294967295LL},
-        {{"/p"}, -1},
-        {{"/P:1234"}, -1}, // the handle must be a second argument
-        {{"/p", "abc"}, -1},
-        {{"/p", "12ab"}, -1},
-        {{"/p", ""}, -1},
-        {{"/p", "-1"}, -1},
-        {{"/p", "0"}, -1},
-        {{"/p", "4294967296"}, -1},
-        {{"/p", "0x1234"}, -1},
-        {{"/p", "77", "extra"}, 77},
+        {{"/p", "1234"}, 1234}, {{"/p", "4294967295"}, 4294967295LL},
+        {{"/p"}, -1},           {{"/P:1234"}, -1}, // the handle must be a second argument
+        {{"/p", "abc"}, -1},    {{"/p", "12ab"}, -1},
+        {{"/p", ""}, -1},       {{"/p", "-1"}, -1},
+        {{"/p", "0"}, -1},      {{"/p", "4294967296"}, -1},
+        {{"/p", "0x1234"}, -1}, {{"/p", "77", "extra"}, 77},
     };
     for (const Case &c : cases)
         EXPECT_EQ(previewHandle(c.args), c.handle) << c.args.join(' ').constData();
@@ -116,11 +110,20 @@ TEST(Preview, ThePictureStandsCentredOnTheDesktopColour) {
 
 // A client of the test's own X server, holding one host window.
 class X11Host {
-public:
+  public:
     explicit X11Host(const QByteArray &display) {
         int screenNumber = 0;
-        c_ = xcb_connect(display.constData(), &screenNumber);
-        if (xcb_connection_has_error(c_))
+        // A server that resets after its last client has gone refuses
+        // connections for a moment.
+        const bool connected = QTest::qWaitFor(
+            [&] {
+                if (c_)
+                    xcb_disconnect(c_);
+                c_ = xcb_connect(display.constData(), &screenNumber);
+                return !xcb_connection_has_error(c_);
+            },
+            5000);
+        if (!connected)
             return;
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
         for (int i = 0; i < screenNumber; ++i)
@@ -179,13 +182,13 @@ public:
         return qRgb(d[2], d[1], d[0]);
     }
 
-private:
+  private:
     xcb_connection_t *c_ = nullptr;
     xcb_screen_t *screen_ = nullptr;
 };
 
 class PreviewEmbed : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         display = qgetenv("KIVO_TEST_X11_DISPLAY");
         if (display.isEmpty())

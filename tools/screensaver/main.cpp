@@ -16,7 +16,7 @@
 namespace {
 
 class NightScene : public QWidget {
-public:
+  public:
     NightScene() {
         setWindowTitle(QStringLiteral("KIVO demo screensaver"));
         setCursor(Qt::BlankCursor);
@@ -35,7 +35,7 @@ public:
         tick_.start(30);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         const int w = width(), h = height();
@@ -73,7 +73,7 @@ protected:
             end();
     }
 
-private:
+  private:
     struct Star {
         double x, y;
     };
