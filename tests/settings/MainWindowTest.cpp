@@ -372,3 +372,22 @@ TEST_F(MainWindowTest, CatalogueButtonsRebuildTheTableEachTimeUnderTheHourglass)
     EXPECT_TRUE(again.texts.isEmpty());
     EXPECT_EQ(fresh.list.WagonListBox, (QList<QByteArray>{"Coach 2", "Loc", "Tankwagen"}));
 }
+
+TEST_F(MainWindowTest, BinaryJunkInTheFilesGivesDefaultsNotACrash) {
+    QByteArray junk;
+    quint32 x = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 1103515245u + 12345u;
+        junk.append(char(x >> 24));
+    }
+    junk.insert(5000, "\n[Languages]\nCount=65535\n1=\n2=\xff\xfe\n[\xff\xfe]\nForm2.Label1.Left=99999999999\n");
+    install({true, true, true}, junk, junk);
+    auto w = makeWindow();
+    EXPECT_GE(w->LanguageCmbBx->count(), 1);
+    w->show();
+    w->FormActivate();
+    QTest::mouseClick(w->OKBtn, Qt::LeftButton);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(controlIni().startsWith(junk.left(4000))); // the other bytes stay
+    EXPECT_TRUE(controlIni().contains("[Screensaver.KIVO]\r\nTwoDaySeason="));
+}
