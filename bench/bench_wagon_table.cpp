@@ -20,7 +20,7 @@
 namespace {
 
 class SilentMessages final : public kivo::MessageSeam {
-public:
+  public:
     void information(const QString &) override {}
     bool confirm(const QString &) override { return false; }
     void errorReport(const QString &) override {}
@@ -28,8 +28,8 @@ public:
 
 struct WagonDir {
     QTemporaryDir tmp;
-    QString trains;                  // native WagonDir
-    std::vector<QByteArray> wagons;  // native paths of the wagon files
+    QString trains;                   // native WagonDir
+    std::vector<QByteArray> wagons;   // native paths of the wagon files
     std::vector<QByteArray> pictures; // native paths of the pictures as on disk
 };
 

@@ -104,15 +104,19 @@ void reportFault(const QByteArray &subject, const QByteArray &reason) {
 
 } // namespace
 
-QList<QByteArray> splitTextLines(const QByteArray &text) {
-    QList<QByteArray> lines;
+namespace {
+
+// Calls take(line) for each line of text, the line a view into text.
+template <typename Take> qsizetype forEachLine(const QByteArray &text, Take take) {
     const char *p = text.constData();
     const void *nul = std::memchr(p, '\0', size_t(text.size()));
     const char *end = nul ? static_cast<const char *>(nul) : p + text.size();
     const char *start = p;
+    qsizetype count = 0;
     while (p != end) {
         if (*p == '\r' || *p == '\n') {
-            lines.append(QByteArray(start, p - start));
+            take(QByteArray::fromRawData(start, p - start));
+            ++count;
             if (*p == '\r' && p + 1 != end && p[1] == '\n')
                 ++p;
             start = ++p;
@@ -120,8 +124,18 @@ QList<QByteArray> splitTextLines(const QByteArray &text) {
             ++p;
         }
     }
-    if (start != end)
-        lines.append(QByteArray(start, end - start));
+    if (start != end) {
+        take(QByteArray::fromRawData(start, end - start));
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+QList<QByteArray> splitTextLines(const QByteArray &text) {
+    QList<QByteArray> lines;
+    forEachLine(text, [&lines](const QByteArray &view) { lines.append(QByteArray(view.constData(), view.size())); });
     return lines;
 }
 
@@ -156,32 +170,53 @@ QByteArray replaceTabMarks(const QByteArray &text) {
     return out;
 }
 
+namespace {
+
+void takeLine(const QByteArray &raw, WagonFileFacts &facts, bool collectDescription) {
+    qsizetype n = raw.size();
+    while (n > 0 && raw[n - 1] == ' ')
+        --n;
+    if (n == 0)
+        return;
+    // A view of the trimmed line; every value taken from it is a copy.
+    const QByteArray line = QByteArray::fromRawData(raw.constData(), n);
+    if (line[0] == '*') {
+        if (collectDescription)
+            facts.Description.append(replaceTabMarks(line.mid(1)));
+        return;
+    }
+    applyKeyLine(line, facts);
+}
+
+} // namespace
+
 WagonFileFacts parseWagonLines(const QList<QByteArray> &lines, bool collectDescription) {
     WagonFileFacts facts;
-    for (const QByteArray &raw : lines) {
-        const QByteArray line = trimTrailingBlanks(raw);
-        if (line.isEmpty())
-            continue;
-        if (line[0] == '*') {
-            if (collectDescription)
-                facts.Description.append(replaceTabMarks(line.mid(1)));
-            continue;
-        }
-        applyKeyLine(line, facts);
-    }
+    for (const QByteArray &raw : lines)
+        takeLine(raw, facts, collectDescription);
+    return facts;
+}
+
+WagonFileFacts parseWagonText(const QByteArray &text, bool collectDescription, qsizetype *lineCount) {
+    WagonFileFacts facts;
+    const qsizetype n = forEachLine(
+        text, [&facts, collectDescription](const QByteArray &raw) { takeLine(raw, facts, collectDescription); });
+    if (lineCount)
+        *lineCount = n;
     return facts;
 }
 
 namespace {
 
 // Fills info from the file's text and reports a faulty file.
-bool checkWagonText(WagonInfo &info, const QByteArray &text, const std::function<bool(const QByteArray &)> &pictureExists) {
-    const QList<QByteArray> lines = splitTextLines(text);
-    const WagonFileFacts facts = parseWagonLines(lines, false);
+bool checkWagonText(WagonInfo &info, const QByteArray &text,
+                    const std::function<bool(const QByteArray &)> &pictureExists) {
+    qsizetype lines = 0;
+    const WagonFileFacts facts = parseWagonText(text, false, &lines);
     takeFacts(info, facts);
 
     const KivoList &k = kivo();
-    if (lines.isEmpty() || info.Name.isEmpty()) {
+    if (lines == 0 || info.Name.isEmpty()) {
         reportFault(info.FileName, k.errmsg(10));
     } else if (info.Bitmap.isEmpty()) {
         reportFault(info.Name, k.errmsg(2));
@@ -233,7 +268,7 @@ bool ReadWagonDetails(QList<QByteArray> &description, int index, WagonInfo &info
     clearFacts(info);
     const QByteArray path = k.WagonDir() + "\\" + info.FileName;
     if (fileExists(path)) {
-        WagonFileFacts facts = parseWagonLines(splitTextLines(readFile(path)), true);
+        WagonFileFacts facts = parseWagonText(readFile(path), true, nullptr);
         takeFacts(info, facts);
         description = std::move(facts.Description);
     }

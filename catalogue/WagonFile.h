@@ -47,6 +47,9 @@ QByteArray replaceTabMarks(const QByteArray &text);
 
 // Applies the line rules to the lines of a file.
 WagonFileFacts parseWagonLines(const QList<QByteArray> &lines, bool collectDescription);
+// The same on a whole text, without making a list of its lines; lineCount,
+// when given, receives the number of lines.
+WagonFileFacts parseWagonText(const QByteArray &text, bool collectDescription, qsizetype *lineCount);
 
 // The checking read of the catalogue scan. info.FileName names the file in
 // WagonDir. Clears Name, Bitmap and the flags (FileName and PictureFacts

@@ -9,8 +9,8 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace kivo {
@@ -37,7 +37,7 @@ QByteArray diskSpelling(const QByteArray &dir) {
 // Whether a picture name names a regular file of the wagon directory,
 // without regard to case, answered from one listing of the directory.
 class PictureIndex {
-public:
+  public:
     PictureIndex(const QByteArray &wagonDir, const QList<QByteArray> &names) : wagonDir_(wagonDir) {
         folded_.reserve(names.size());
         for (const QByteArray &name : names)
@@ -52,7 +52,7 @@ public:
         return folded_.contains(fromAnsi(bitmap).toCaseFolded());
     }
 
-private:
+  private:
     QByteArray wagonDir_;
     QSet<QString> folded_;
 };

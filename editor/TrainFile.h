@@ -42,9 +42,9 @@ struct TrainFileContent {
     bool AtRear = false;  // OKAchter
     bool ToLeft = false;
     bool ToRight = false;
-    QByteArray Speed;                // decimal without leading zeros; empty: no speed
-    QList<QByteArray> Composition;   // wagon names in order
-    QList<QByteArray> Comment;       // the "*" lines without their "*"
+    QByteArray Speed;              // decimal without leading zeros; empty: no speed
+    QList<QByteArray> Composition; // wagon names in order
+    QList<QByteArray> Comment;     // the "*" lines without their "*"
     bool operator==(const TrainFileContent &) const = default;
 };
 

@@ -12,7 +12,7 @@
 namespace kivo::test {
 
 class WagonDirFixture {
-public:
+  public:
     WagonDirFixture() {
         QDir(tmp.path()).mkpath("Kivo/Trains");
         fresh.list.start.SystemRootDir = toAnsi(tmp.path());

@@ -44,9 +44,17 @@ TEST(WagonLines, TabMarks) {
         const char *in;
         const char *out;
     } cases[] = {
-        {"#9Type", "\tType"}, {"Type#9x", "Type\tx"}, {"Type#9", "Type"},   {"#9", "\t"},
-        {"#9#9", "\t"},       {"a#9#9", "a\t"},       {"##9", "#"},         {"#99", "\t9"},
-        {"Length#9 24 m", "Length\t 24 m"},           {"no mark", "no mark"}, {"#", "#"},
+        {"#9Type", "\tType"},
+        {"Type#9x", "Type\tx"},
+        {"Type#9", "Type"},
+        {"#9", "\t"},
+        {"#9#9", "\t"},
+        {"a#9#9", "a\t"},
+        {"##9", "#"},
+        {"#99", "\t9"},
+        {"Length#9 24 m", "Length\t 24 m"},
+        {"no mark", "no mark"},
+        {"#", "#"},
         {"", ""},
     };
     for (const Case &c : cases)
@@ -100,10 +108,9 @@ TEST(WagonLines, KeyTable) {
 
 TEST(WagonLines, LastAcceptedLineWinsAndNamesAreCut) {
     const QByteArray sixty(60, 'n');
-    const WagonFileFacts f = parseWagonLines(
-        L({"NAAM=First", "BITMAP=first.bmp", "PASSAGIER=1", "NAAM=Second", "BITMAP=second.gif", "NAAM=",
-           "PASSAGIER=0"}),
-        false);
+    const WagonFileFacts f = parseWagonLines(L({"NAAM=First", "BITMAP=first.bmp", "PASSAGIER=1", "NAAM=Second",
+                                                "BITMAP=second.gif", "NAAM=", "PASSAGIER=0"}),
+                                             false);
     EXPECT_EQ(f.Name, "Second");
     EXPECT_EQ(f.Bitmap, "first.bmp"); // the .gif line is not accepted
     EXPECT_FALSE(f.Passagier);
@@ -123,7 +130,7 @@ TEST(WagonLines, DescriptionLinesInFileOrder) {
 }
 
 class WagonFileRead : public ::testing::Test {
-protected:
+  protected:
     bool read(const QByteArray &fileName, WagonInfo &info) {
         info.FileName = fileName;
         return ReadWagonFile(info);

@@ -48,9 +48,15 @@ TEST(SortKey, Building) {
     } cases[] = {
         {"Tankwagen", "tank", "TANKWAGEN#tank"},
         {"abc", "ABC", "ABC#ABC"},
-        {"\xDC" "bergang", "UEB", "UBERGANG#UEB"},           // capital umlaut folded
-        {"\xFC" "bergang", "u", "\xFC" "BERGANG#u"},         // lower-case umlaut stays
-        {"\xC4\xD6\xDC\xE4", "\xC4", "AOU\xE4#A"},           // folded in the base name too
+        {"\xDC"
+         "bergang",
+         "UEB", "UBERGANG#UEB"}, // capital umlaut folded
+        {"\xFC"
+         "bergang",
+         "u",
+         "\xFC"
+         "BERGANG#u"},                             // lower-case umlaut stays
+        {"\xC4\xD6\xDC\xE4", "\xC4", "AOU\xE4#A"}, // folded in the base name too
         {"Car 2", "c", "CAR 2#c"},
         {"", "x", "#x"},
     };
@@ -63,8 +69,18 @@ TEST(SortKey, Building) {
 
 TEST(SortKey, OrderOfNames) {
     // Each name sorts before the next one (base names equal).
-    const QList<QByteArray> ascending = {"ABC", "Car 2", "Car", "Car2", "Lok 1", "lok", "\xDC" "bergang", "UBERGANH",
-                                         "Zug", "\xFC" "bergang"};
+    const QList<QByteArray> ascending = {"ABC",
+                                         "Car 2",
+                                         "Car",
+                                         "Car2",
+                                         "Lok 1",
+                                         "lok",
+                                         "\xDC"
+                                         "bergang",
+                                         "UBERGANH",
+                                         "Zug",
+                                         "\xFC"
+                                         "bergang"};
     for (qsizetype i = 0; i + 1 < ascending.size(); ++i) {
         const QByteArray a = makeSortKey(ascending[i], "x");
         const QByteArray b = makeSortKey(ascending[i + 1], "x");
@@ -124,7 +140,7 @@ TEST(SortWagonRecords, EqualKeysAreNotKeptInTheirOrder) {
 }
 
 class WagonTableBuild : public ::testing::Test {
-protected:
+  protected:
     void wagon(const QString &file, const QByteArray &name, const QByteArray &bitmap = "p.bmp") {
         dir.write(file, wagonText(name, bitmap));
     }
@@ -142,16 +158,22 @@ TEST_F(WagonTableBuild, OrderOfTheCatalogue) {
     wagon("car.wgn", "Car");
     wagon("car2.wgn", "Car2");
     wagon("car_2.wgn", "Car 2");
-    wagon("ueb1.wgn", "\xDC" "bergang");
-    wagon("ueb2.wgn", "\xFC" "bergang");
+    wagon("ueb1.wgn", "\xDC"
+                      "bergang");
+    wagon("ueb2.wgn", "\xFC"
+                      "bergang");
     wagon("u.wgn", "Uz");
     wagon("ua.wgn", "ua");
     wagon("z.wgn", "Zug");
     BuildWagonTable();
-    EXPECT_EQ(k().DescrListBox, L({"abc1.wgn", "abc2.wgn", "car_2.wgn", "car.wgn", "car2.wgn", "tank1.wgn",
-                                   "tank2.wgn", "ua.wgn", "ueb1.wgn", "u.wgn", "z.wgn", "ueb2.wgn"}));
+    EXPECT_EQ(k().DescrListBox, L({"abc1.wgn", "abc2.wgn", "car_2.wgn", "car.wgn", "car2.wgn", "tank1.wgn", "tank2.wgn",
+                                   "ua.wgn", "ueb1.wgn", "u.wgn", "z.wgn", "ueb2.wgn"}));
     EXPECT_EQ(k().WagonListBox, L({"ABC", "Abc", "Car 2", "Car", "Car2", "Tankwagen", "Tankwagen", "ua",
-                                   "\xDC" "bergang", "Uz", "Zug", "\xFC" "bergang"}));
+                                   "\xDC"
+                                   "bergang",
+                                   "Uz", "Zug",
+                                   "\xFC"
+                                   "bergang"}));
     ASSERT_EQ(k().WagonCount, 12);
     for (int i = 0; i < 12; ++i) {
         const WagonRecord &row = k().WagonTable[std::size_t(i)];
@@ -180,7 +202,7 @@ TEST_F(WagonTableBuild, TenFilesThreeWithoutNameOneWithoutPicture) {
         const char *missingPictureFile;
         QByteArray report;
     } variants[] = {
-        {"j9.wgn", "Broken: Picture file gone.bmp not found!"},     // last in list order
+        {"j9.wgn", "Broken: Picture file gone.bmp not found!"},    // last in list order
         {"b1.wgn", "h7.wgn: Empty or invalid wagon description!"}, // a nameless file comes later
     };
     for (const Variant &v : variants) {

@@ -27,10 +27,22 @@ TEST(TrainSpeed, IsValidSpeed) {
     struct Case {
         const char *text;
         bool valid;
-    } cases[] = {{"", true},     {"0", true},     {"7", true},    {"007", true}, {"350", true},
-                 {"0350", true}, {"351", false},  {"999", false}, {"1a", false}, {" 1", false},
-                 {"1 ", false},  {"+1", false},   {"-1", false},  {"1.5", false},
-                 {"00000000000000000000350", true}, {"99999999999999999999", false}};
+    } cases[] = {{"", true},
+                 {"0", true},
+                 {"7", true},
+                 {"007", true},
+                 {"350", true},
+                 {"0350", true},
+                 {"351", false},
+                 {"999", false},
+                 {"1a", false},
+                 {" 1", false},
+                 {"1 ", false},
+                 {"+1", false},
+                 {"-1", false},
+                 {"1.5", false},
+                 {"00000000000000000000350", true},
+                 {"99999999999999999999", false}};
     for (const Case &c : cases)
         EXPECT_EQ(IsValidSpeed(c.text), c.valid) << c.text;
 }
@@ -102,7 +114,8 @@ TEST(TrainFileRead, Rules) {
         {"  Coach A\t ", content(false, false, false, false, {}, L({"  Coach A\t"}))},
         {"   ", content(false, false, false, false, {}, L({""}))},
         {"a\r\n\r\n\nb\r\r", content(false, false, false, false, {}, L({"a", "b"}))},
-        {QByteArray("Loc\r\nCoach\0ToLeft=1\r\nWagon", 26), content(false, false, false, false, {}, L({"Loc", "Coach"}))},
+        {QByteArray("Loc\r\nCoach\0ToLeft=1\r\nWagon", 26),
+         content(false, false, false, false, {}, L({"Loc", "Coach"}))},
         {"OKVoor=1\r\nOKMidden=1\r\nOKAchter=1\r\nToLeft=1\r\nToRight=1", content(true, true, true, true)},
     };
     for (const Case &c : cases) {
@@ -137,7 +150,7 @@ TEST(TrainFileValuesTest, EachDirectoryWritesItsOwnValues) {
 }
 
 class TrainFileOnDisk : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char *d : {"Kivo/Trains", "Kivo/Special", "Kivo/Person"})
             QDir(tmp.path()).mkpath(d);
