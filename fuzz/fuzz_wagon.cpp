@@ -42,6 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const kivo::WagonFileFacts plain = kivo::parseWagonLines(lines, false);
     check(plain.Name == facts.Name && plain.Bitmap == facts.Bitmap && plain.Description.isEmpty());
 
+    // Parsing the text in place gives what parsing its lines gives.
+    qsizetype count = -1;
+    const kivo::WagonFileFacts inPlace = kivo::parseWagonText(text, true, &count);
+    check(count == lines.size() && inPlace.Name == facts.Name && inPlace.Bitmap == facts.Bitmap &&
+          inPlace.Description == facts.Description && inPlace.PictureNameTooLong == facts.PictureNameTooLong &&
+          inPlace.Locomotief == facts.Locomotief && inPlace.Passagier == facts.Passagier &&
+          inPlace.Goederen == facts.Goederen && inPlace.DontShow == facts.DontShow);
+
     if (size <= 2048)
         check(kivo::replaceTabMarks(text) == replaceTabMarksStepByStep(text));
     return 0;
