@@ -119,6 +119,25 @@ bool matchFrom(const char *n, const char *ne, const char *m, const char *me) {
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+bool isAscii(const char *s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// The path exactly as given, with "/" for "\", in the file system's encoding.
+QByteArray asGivenPath(const QByteArray &path) {
+    if (isAscii(path.constData(), std::size_t(path.size()))) {
+        QByteArray p = path;
+        p.replace('\\', '/');
+        return p;
+    }
+    QString p = fromAnsi(path);
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return encode(p);
+}
+
 } // namespace
 
 QString nativePath(const QByteArray &path) {
@@ -192,7 +211,11 @@ QList<QByteArray> listFiles(const QByteArray &dir, const QByteArray &mask) {
     DIR *d = ::opendir(encode(native).constData());
     if (!d)
         throw PlatformError(QStringLiteral("Invalid path: %1. %2").arg(fromAnsi(dir), errnoText()));
-    QList<QByteArray> names;
+    // Each name with its case-folded twin, so the sort compares plain bytes.
+    struct Entry {
+        QByteArray folded, name;
+    };
+    std::vector<Entry> entries;
     const int fd = ::dirfd(d);
     while (dirent *e = ::readdir(d)) {
         bool regular = e->d_type == DT_REG;
@@ -202,12 +225,30 @@ QList<QByteArray> listFiles(const QByteArray &dir, const QByteArray &mask) {
         }
         if (!regular)
             continue;
-        const QByteArray name = toAnsi(QFile::decodeName(e->d_name));
-        if (matchesMask(name, mask))
-            names.append(name);
+        const std::size_t len = std::strlen(e->d_name);
+        QByteArray name = isAscii(e->d_name, len) ? QByteArray(e->d_name, qsizetype(len))
+                                                  : toAnsi(QFile::decodeName(e->d_name));
+        if (!matchesMask(name, mask))
+            continue;
+        QByteArray folded = name;
+        for (char &c : folded)
+            c = asciiLower(c);
+        entries.push_back({std::move(folded), std::move(name)});
     }
     ::closedir(d);
-    std::sort(names.begin(), names.end(), fileNameLess);
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int c = std::memcmp(a.folded.constData(), b.folded.constData(),
+                                  std::size_t(std::min(a.folded.size(), b.folded.size())));
+        if (c != 0)
+            return c < 0;
+        if (a.folded.size() != b.folded.size())
+            return a.folded.size() < b.folded.size();
+        return a.name < b.name;
+    });
+    QList<QByteArray> names;
+    names.reserve(qsizetype(entries.size()));
+    for (Entry &e : entries)
+        names.append(std::move(e.name));
     return names;
 }
 
@@ -215,14 +256,19 @@ QByteArray shortPathName(const QByteArray &path) { return path; }
 
 QByteArray readFile(const QByteArray &path) {
     // Plain system calls: this runs once for every wagon file of a catalogue
-    // build, and a QFile costs three more status calls per file.
-    const int fd = ::open(encode(nativePath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    // build. The path is first tried as given, which costs no lookup; only
+    // when that fails are its components matched without regard to case.
+    int fd = ::open(asGivenPath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        fd = ::open(encode(nativePath(path)).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(fromAnsi(path), errnoText()));
-    QByteArray data;
-    char buffer[16384];
+    QByteArray data(4096, Qt::Uninitialized);
+    qsizetype used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + used, std::size_t(data.size() - used));
         if (n == 0)
             break;
         if (n < 0) {
@@ -232,9 +278,10 @@ QByteArray readFile(const QByteArray &path) {
             ::close(fd);
             throw PlatformError(QStringLiteral("Read error on \"%1\". %2").arg(fromAnsi(path), reason));
         }
-        data.append(buffer, n);
+        used += n;
     }
     ::close(fd);
+    data.truncate(used);
     return data;
 }
 
