@@ -129,10 +129,10 @@ int main(int argc, char **argv) {
         const double ours = reporter.medians["BM_OurReader" + arg];
         const double qt = reporter.medians["BM_QImageReader" + arg];
         const double load = reporter.medians["BM_LoadWagonPicture" + arg];
-        if (ours > 0 && qt > 0)
-            std::printf("%2d bpp: our reader %.1f us, QImageReader %.1f us, ratio %.2f (target <= 1.20); "
-                        "whole LoadWagonPicture %.1f us\n",
-                        bpp, ours / 1000, qt / 1000, ours / qt, load / 1000);
+        if (ours > 0 && qt > 0 && load > 0)
+            std::printf("%2d bpp: LoadWagonPicture %.1f us (read, decode, convert for the screen), "
+                        "QImageReader %.1f us: ratio %.2f (target <= 1.20); our reader alone %.1f us, ratio %.2f\n",
+                        bpp, load / 1000, qt / 1000, load / qt, ours / 1000, ours / qt);
     }
     kivo::setKivo(nullptr);
     benchmark::Shutdown();

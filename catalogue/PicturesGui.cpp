@@ -32,13 +32,19 @@ bool LoadWagonPicture(WagonImageWidget *image, int index, WagonInfo &info) {
         return false;
     }
     const QByteArray path = k.WagonDir() + "\\" + info.Bitmap;
-    if (!fileExists(path)) {
+    // The file is read whole and closed inside readFile, whatever follows. A
+    // missing file hides the picture; one that exists but cannot be read is
+    // the platform's error.
+    QByteArray data;
+    try {
+        data = readFile(path);
+    } catch (const PlatformError &) {
+        if (fileExists(path))
+            throw;
         image->hide();
         return false;
     }
     image->setTransparent(true);
-    // The file is read whole and closed inside readFile, whatever follows.
-    const QByteArray data = readFile(path);
     BmpPicture picture;
     try {
         picture = BmpReader::read(data);

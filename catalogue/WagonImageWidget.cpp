@@ -3,23 +3,35 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <array>
+
 namespace kivo {
 
 WagonImageWidget::WagonImageWidget(QWidget *parent) : QWidget(parent) { resize(0, 0); }
 
 QImage WagonImageWidget::maskedPicture(const QImage &image) {
     const int w = image.width(), h = image.height();
-    if (image.format() == QImage::Format_Indexed8) {
-        // Only the colour table changes; the conversion below applies it.
-        QImage indexed = image;
-        QList<QRgb> table = indexed.colorTable();
-        for (QRgb &c : table)
-            if ((c | 0xFF000000u) == kTransparentColour)
-                c = 0;
-        indexed.setColorTable(table);
-        return indexed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (image.format() == QImage::Format_Indexed8) {
+        // One pass through a 256-entry table of opaque colours, pure green
+        // made transparent; an index past the colour table is black.
+        std::array<QRgb, 256> table;
+        table.fill(0xFF000000u);
+        const QList<QRgb> colours = image.colorTable();
+        for (qsizetype i = 0; i < colours.size() && i < 256; ++i) {
+            const QRgb c = colours[i] | 0xFF000000u;
+            table[std::size_t(i)] = c == kTransparentColour ? 0 : c;
+        }
+        const uchar *srcBits = image.constBits();
+        uchar *dstBits = out.bits();
+        for (int y = 0; y < h; ++y) {
+            const uchar *__restrict src = srcBits + y * image.bytesPerLine();
+            QRgb *__restrict dst = reinterpret_cast<QRgb *>(dstBits + y * out.bytesPerLine());
+            for (int x = 0; x < w; ++x)
+                dst[x] = table[src[x]];
+        }
+        return out;
+    }
     if (image.format() == QImage::Format_BGR888) {
         for (int y = 0; y < h; ++y) {
             const uchar *src = image.constScanLine(y);
