@@ -1,5 +1,7 @@
 #include "catalogue/TextHelpers.h"
 
+#include "platform/AsciiCase.h"
+
 namespace kivo {
 
 QByteArray HotKeyOf(const QByteArray &caption) {
@@ -43,7 +45,6 @@ QByteArray MemoToText(const QByteArray &text) {
 int FindExactItem(const QList<QByteArray> &list, const QByteArray &text) { return int(list.indexOf(text)); }
 
 namespace {
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 bool equalIgnoringCase(const QByteArray &a, const QByteArray &b) {
     if (a.size() != b.size())

@@ -1,5 +1,7 @@
 #include "catalogue/WagonFile.h"
 
+#include "platform/AsciiCase.h"
+
 #include "catalogue/Kivo_List.h"
 #include "platform/Files.h"
 #include "platform/PlatformError.h"
@@ -8,8 +10,6 @@
 
 namespace kivo {
 namespace {
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // True when line begins with prefix (given in upper case), letters a-z
 // compared without regard to case.

@@ -1,5 +1,7 @@
 #include "catalogue/WagonTable.h"
 
+#include "platform/AsciiCase.h"
+
 #include "catalogue/Kivo_List.h"
 #include "catalogue/WagonFile.h"
 #include "platform/Ansi.h"
@@ -15,15 +17,6 @@
 
 namespace kivo {
 namespace {
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-QByteArray asciiUpper(const QByteArray &s) {
-    QByteArray out = s;
-    for (char &c : out)
-        c = asciiUpper(c);
-    return out;
-}
 
 // dir as it is spelled on disk, when that spelling survives the trip through
 // Windows-1252; dir itself otherwise. Paths under it then need no lookup of

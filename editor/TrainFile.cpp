@@ -1,12 +1,12 @@
 #include "editor/TrainFile.h"
 
+#include "platform/AsciiCase.h"
+
 #include "catalogue/WagonFile.h"
 #include "platform/Files.h"
 
 namespace kivo {
 namespace {
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 bool startsWithUpper(const QByteArray &upperLine, const char *prefix) { return upperLine.startsWith(prefix); }
 

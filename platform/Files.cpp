@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/AsciiCase.h"
+
 #include "platform/Ansi.h"
 #include "platform/PlatformError.h"
 
@@ -23,8 +25,6 @@ QByteArray encode(const QString &native) { return QFile::encodeName(native); }
 
 bool statPath(const QString &native, struct stat &st) { return ::stat(encode(native).constData(), &st) == 0; }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 // A cached listing of one directory: folded name -> name on disk.
 struct DirListing {
     struct timespec mtime {};
@@ -44,7 +44,7 @@ constexpr long long kTrustAfterNs = 50'000'000;
 long long nanos(const struct timespec &t) { return (long long)t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
 
 class DirectoryCache {
-public:
+  public:
     // The on-disk spelling of name inside dir, or an empty string.
     QString find(const QString &dir, const QString &name) {
         struct stat st;
@@ -62,7 +62,7 @@ public:
         return found;
     }
 
-private:
+  private:
     static void scan(const QString &dir, const struct stat &st, DirListing &l) {
         l.byFoldedName.clear();
         l.inode = st.st_ino;
@@ -80,7 +80,7 @@ private:
         }
     }
 
-private:
+  private:
     QHash<QString, DirListing> listings_;
 };
 
@@ -157,7 +157,8 @@ QString nativePath(const QByteArray &path) {
         const QString &part = parts[i];
         QString name = part;
         if (resolving && part != QLatin1String(".") && part != QLatin1String("..")) {
-            const QString candidate = current == QLatin1String("/") ? QLatin1Char('/') + part : current + QLatin1Char('/') + part;
+            const QString candidate =
+                current == QLatin1String("/") ? QLatin1Char('/') + part : current + QLatin1Char('/') + part;
             if (!statPath(candidate, st)) {
                 const QString found = cache().find(current, part);
                 if (found.isEmpty())
@@ -190,7 +191,8 @@ bool directoryExists(const QByteArray &path) {
 bool matchesMask(const QByteArray &name, const QByteArray &mask) {
     if (mask == "*.*" || mask == "*")
         return true; // as on Windows, "*.*" also takes names without a dot
-    return matchFrom(name.constData(), name.constData() + name.size(), mask.constData(), mask.constData() + mask.size());
+    return matchFrom(name.constData(), name.constData() + name.size(), mask.constData(),
+                     mask.constData() + mask.size());
 }
 
 bool fileNameLess(const QByteArray &a, const QByteArray &b) {
@@ -226,13 +228,11 @@ QList<QByteArray> listFiles(const QByteArray &dir, const QByteArray &mask) {
         if (!regular)
             continue;
         const std::size_t len = std::strlen(e->d_name);
-        QByteArray name = isAscii(e->d_name, len) ? QByteArray(e->d_name, qsizetype(len))
-                                                  : toAnsi(QFile::decodeName(e->d_name));
+        QByteArray name =
+            isAscii(e->d_name, len) ? QByteArray(e->d_name, qsizetype(len)) : toAnsi(QFile::decodeName(e->d_name));
         if (!matchesMask(name, mask))
             continue;
-        QByteArray folded = name;
-        for (char &c : folded)
-            c = asciiLower(c);
+        QByteArray folded = asciiLower(name);
         entries.push_back({std::move(folded), std::move(name)});
     }
     ::closedir(d);

@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/AsciiCase.h"
+
 #include "platform/Files.h"
 #include "platform/PlatformError.h"
 
@@ -16,14 +18,7 @@ namespace {
 // "=" and around values.
 bool isBlank(char c) { return c == ' ' || c == '\t' || (c >= 0x0A && c <= 0x0D) || c == 0x1A; }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-QByteArray fold(const QByteArray &s) {
-    QByteArray out = s;
-    for (char &c : out)
-        c = asciiLower(c);
-    return out;
-}
+QByteArray fold(const QByteArray &s) { return asciiLower(s); }
 
 // Names and values travel as C strings in the system calls: a NUL ends them.
 QByteArray cutAtNul(const QByteArray &s) {
