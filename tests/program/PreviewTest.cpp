@@ -238,9 +238,11 @@ TEST_F(PreviewEmbed, ShowsThePictureInsideTheHostAndEndsWithIt) {
         10000))
         << "no window appeared inside the host";
     EXPECT_EQ(host->geometry(child), QRect(0, 0, 152, 112));
-    // The desktop colour around the train, the train in the middle.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host->pixel(child, 2, 2) == kDesktop.rgb(); }, 5000));
+    // The desktop colour around the train, the train in the middle; the
+    // background may be painted before the picture is.
     const QImage picture = previewPicture();
+    (void)QTest::qWaitFor([&] { return host->pixel(child, 43 + 33, 23 + 33) == picture.pixel(33, 33); }, 5000);
+    EXPECT_EQ(host->pixel(child, 2, 2), kDesktop.rgb());
     EXPECT_EQ(host->pixel(child, 43 + 33, 23 + 33), picture.pixel(33, 33));
     EXPECT_EQ(preview.state(), QProcess::Running);
 
