@@ -35,19 +35,28 @@ class PictureIndex {
         folded_.reserve(names.size());
         for (const QByteArray &name : names)
             if (!name.contains('?')) // a character the code page cannot hold
-                folded_.insert(fromAnsi(name).toCaseFolded());
+                folded_.insert(foldedKey(name));
     }
     bool exists(const QByteArray &bitmap) const {
         // A name that reaches into another directory, or holds a character
         // that stands for one the code page cannot hold, asks the system.
         if (bitmap.contains('\\') || bitmap.contains('/') || bitmap.contains('?'))
             return fileExists(wagonDir_ + "\\" + bitmap);
-        return folded_.contains(fromAnsi(bitmap).toCaseFolded());
+        return folded_.contains(foldedKey(bitmap));
     }
 
   private:
+    // The name folded without regard to case, as UTF-8; plain ASCII, the
+    // usual case, needs no trip through QString.
+    static QByteArray foldedKey(const QByteArray &name) {
+        for (char c : name)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return fromAnsi(name).toCaseFolded().toUtf8();
+        return asciiLower(name);
+    }
+
     QByteArray wagonDir_;
-    QSet<QString> folded_;
+    QSet<QByteArray> folded_;
 };
 
 } // namespace

@@ -297,3 +297,14 @@ TEST_F(WagonTableBuild, PictureNamesMatchWithoutRegardToCase) {
     EXPECT_EQ(k().ErrorReport, "");
     EXPECT_EQ(k().WagonTable[0].Info.Bitmap, "coach17.bmp");
 }
+
+TEST_F(WagonTableBuild, PictureNamesOutsideAsciiMatchWithoutRegardToCaseToo) {
+    dir.write("a.wgn", wagonText("A", "\xFC"
+                                      "ber.bmp")); // über.bmp
+    dir.picture(QString::fromUtf8("ÜBER.BMP"));
+    dir.write("b.wgn", wagonText("B", "\xE9t\xE9.bmp")); // été.bmp, not there
+    dir.picture(QString::fromUtf8("ETE.BMP"));
+    BuildWagonTable();
+    ASSERT_EQ(k().WagonCount, 2);
+    EXPECT_EQ(k().ErrorReport, k().errmsg(1) + "\r\nB: Picture file \xE9t\xE9.bmp not found!");
+}
