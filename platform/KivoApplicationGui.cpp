@@ -1,4 +1,4 @@
-#include "platform/KivoApplication.h"
+#include "platform/KivoApplicationGui.h"
 
 #include "platform/Messages.h"
 #include "platform/MessagesGui.h"

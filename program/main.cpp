@@ -1,7 +1,7 @@
 // Kivo_Vovo: configuration (/c), screen-saver (/s) and preview (/p) modes of
 // the KIVO screensaver's front end.
 #include "catalogue/Kivo_List.h"
-#include "platform/KivoApplication.h"
+#include "platform/KivoApplicationGui.h"
 #include "platform/SystemRoot.h"
 #include "program/ModesGui.h"
 #include "program/Startup.h"

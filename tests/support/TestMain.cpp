@@ -1,6 +1,6 @@
 // Test entry point: a QApplication for the whole run (windows are tested for
 // real on the offscreen platform), then GoogleTest.
-#include "platform/KivoApplication.h"
+#include "platform/KivoApplicationGui.h"
 
 #include <gtest/gtest.h>
 
