@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace kivo {
 namespace {
 
@@ -173,6 +175,9 @@ void TForm2::languageChange() {
     PriorityChkBx->setText(fromAnsi(t.text("Form2.PriorityChkBx.Caption", "&KIVO2 priority")));
     Label1->setText(fromAnsi(t.text("Form2.Label1.Caption", "Interface for WindowsXP with NTFS")));
     Label1->move(t.number("Form2.Label1.Left", 318), Label1->y());
+    // The layout was made for the narrow Windows dialog font: where this
+    // font needs more room, the line grows to the right, up to the edge.
+    Label1->resize(std::clamp(Label1->sizeHint().width(), 171, std::max(171, width() - Label1->x())), Label1->height());
     refreshProgramTexts(k, t);
     const QByteArray hint = t.text("Form2.lang_hint1", "A description how other languages") + "\r\n" +
                             t.text("Form2.lang_hint2", "can be added to the program is in") + "\r\n" +

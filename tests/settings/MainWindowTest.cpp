@@ -122,8 +122,16 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
     for (const auto &p : places) {
         auto *c = w->findChild<QWidget *>(p.name);
         ASSERT_NE(c, nullptr) << p.name;
-        const QRect expected = QString(p.name) == "Label1" ? QRect(300, 246, 171, 13) : p.rect;
-        EXPECT_EQ(c->geometry(), expected) << p.name;
+        if (QString(p.name) == "Label1") {
+            // Its left edge comes from the language; it is 171 wide, or wider
+            // up to the window's edge where the font needs more room.
+            EXPECT_EQ(c->pos(), QPoint(300, 246));
+            EXPECT_EQ(c->height(), 13);
+            EXPECT_GE(c->width(), 171);
+            EXPECT_LE(c->geometry().right(), 497);
+            continue;
+        }
+        EXPECT_EQ(c->geometry(), p.rect) << p.name;
     }
     EXPECT_EQ(w->size(), QSize(498, 322));
     EXPECT_TRUE(w->OKBtn->isDefault());
