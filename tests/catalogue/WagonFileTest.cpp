@@ -3,21 +3,13 @@
 #include "catalogue/WagonFile.h"
 #include "platform/PlatformError.h"
 
+#include "tests/support/ByteLists.h"
+
 #include <gtest/gtest.h>
 
 using namespace kivo;
+using kivo::test::L;
 using kivo::test::WagonDirFixture;
-
-namespace {
-
-QList<QByteArray> L(std::initializer_list<const char *> items) {
-    QList<QByteArray> out;
-    for (const char *s : items)
-        out.append(s);
-    return out;
-}
-
-} // namespace
 
 TEST(WagonLines, SplitAtEveryLineEndAndStopAtNul) {
     struct Case {

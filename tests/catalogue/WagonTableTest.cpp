@@ -4,24 +4,20 @@
 #include "catalogue/WagonTable.h"
 #include "platform/PlatformError.h"
 
+#include "tests/support/ByteLists.h"
 #include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <unistd.h>
 
 using namespace kivo;
+using kivo::test::L;
 using kivo::test::MessageRecorder;
 using kivo::test::WagonDirFixture;
 
 namespace {
-
-QList<QByteArray> L(std::initializer_list<const char *> items) {
-    QList<QByteArray> out;
-    for (const char *s : items)
-        out.append(s);
-    return out;
-}
 
 // The catalogue's selection sort, written out step by step as the reference.
 void selectionSort(std::vector<WagonRecord> &rows) {

@@ -5,23 +5,15 @@
 #include "platform/Files.h"
 #include "platform/PlatformError.h"
 
+#include "tests/support/ByteLists.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace kivo;
-
-namespace {
-
-QList<QByteArray> L(std::initializer_list<const char *> items) {
-    QList<QByteArray> out;
-    for (const char *s : items)
-        out.append(s);
-    return out;
-}
-
-} // namespace
+using kivo::test::L;
 
 TEST(TrainSpeed, IsValidSpeed) {
     struct Case {
