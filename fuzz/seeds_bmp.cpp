@@ -36,20 +36,8 @@ int main(int argc, char **argv) {
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             throw std::runtime_error("cannot write a seed");
     };
-    const BmpHeader headers[] = {BmpHeader::Core12, BmpHeader::Info40, BmpHeader::V2_52,
-                                 BmpHeader::V3_56,  BmpHeader::V4_108, BmpHeader::V5_124};
-    const BmpCompression comps[] = {BmpCompression::None, BmpCompression::BitFields, BmpCompression::Rle4,
-                                    BmpCompression::Rle8};
-    for (int bpp : {1, 4, 8, 16, 24, 32})
-        for (BmpHeader h : headers)
-            for (BmpCompression c : comps)
-                for (bool topDown : {false, true})
-                    for (bool m565 : {false, true}) {
-                        try {
-                            save(writeBmp(seedPicture(bpp == 1 ? 2 : 12), {bpp, h, c, topDown, m565}));
-                        } catch (const std::invalid_argument &) {
-                        }
-                    }
+    for (const BmpOptions &o : allBmpLayouts())
+        save(writeBmp(seedPicture(o.bitsPerPixel == 1 ? 2 : 12), o));
     // Delta, absolute and clipped runs in RLE8 and RLE4.
     const QByteArray rle8 = writeBmp(seedPicture(12), {8, BmpHeader::Info40, BmpCompression::Rle8});
     save(withBmpPixelData(rle8, QByteArray::fromHex("0201000201010102000000030102030000ff050001")));

@@ -105,23 +105,8 @@ std::string describe(const BmpOptions &o) {
 // Every combination the writer accepts, with the depth the reader must report.
 std::vector<Variant> allVariants() {
     std::vector<Variant> out;
-    const BmpHeader headers[] = {BmpHeader::Core12, BmpHeader::Info40, BmpHeader::V2_52,
-                                 BmpHeader::V3_56,  BmpHeader::V4_108, BmpHeader::V5_124};
-    const BmpCompression comps[] = {BmpCompression::None, BmpCompression::BitFields, BmpCompression::Rle4,
-                                    BmpCompression::Rle8};
-    for (int bpp : {1, 4, 8, 16, 24, 32})
-        for (BmpHeader h : headers)
-            for (BmpCompression c : comps)
-                for (bool topDown : {false, true})
-                    for (bool m565 : {false, true}) {
-                        const BmpOptions o{bpp, h, c, topDown, m565};
-                        try {
-                            writeBmp(QImage(1, 1, QImage::Format_RGB32), o);
-                        } catch (const std::invalid_argument &) {
-                            continue;
-                        }
-                        out.push_back({o, bpp == 16 ? (m565 ? 16 : 15) : bpp});
-                    }
+    for (const BmpOptions &o : allBmpLayouts())
+        out.push_back({o, o.bitsPerPixel == 16 ? (o.mask565 ? 16 : 15) : o.bitsPerPixel});
     return out;
 }
 
