@@ -31,19 +31,15 @@ bool LoadWagonPicture(WagonImageWidget *image, int index, WagonInfo &info) {
         image->hide();
         return false;
     }
-    const QByteArray path = k.WagonDir() + "\\" + info.Bitmap;
     // The file is read whole and closed inside readFile, whatever follows. A
     // missing file hides the picture; one that exists but cannot be read is
     // the platform's error.
-    QByteArray data;
-    try {
-        data = readFile(path);
-    } catch (const PlatformError &) {
-        if (fileExists(path))
-            throw;
+    const std::optional<QByteArray> file = readFileIfExists(k.WagonDir() + "\\" + info.Bitmap);
+    if (!file) {
         image->hide();
         return false;
     }
+    const QByteArray &data = *file;
     image->setTransparent(true);
     BmpPicture picture;
     try {

@@ -231,27 +231,16 @@ bool checkWagonText(WagonInfo &info, const QByteArray &text,
 } // namespace
 
 bool ReadWagonFile(WagonInfo &info) {
-    clearFacts(info);
     const QByteArray dir = kivo().WagonDir();
-    const QByteArray path = dir + "\\" + info.FileName;
-    if (!fileExists(path))
-        return false;
-    return checkWagonText(info, readFile(path),
-                          [&dir](const QByteArray &bitmap) { return fileExists(dir + "\\" + bitmap); });
+    return ReadWagonFile(info, {dir, [&dir](const QByteArray &bitmap) { return fileExists(dir + "\\" + bitmap); }});
 }
 
 bool ReadWagonFile(WagonInfo &info, const WagonScan &scan) {
     clearFacts(info);
-    const QByteArray path = scan.Directory + "\\" + info.FileName;
-    QByteArray text;
-    try {
-        text = readFile(path);
-    } catch (const PlatformError &) {
-        if (!fileExists(path))
-            return false;
-        throw;
-    }
-    return checkWagonText(info, text, scan.PictureExists);
+    const std::optional<QByteArray> text = readFileIfExists(scan.Directory + "\\" + info.FileName);
+    if (!text)
+        return false;
+    return checkWagonText(info, *text, scan.PictureExists);
 }
 
 bool ReadWagonDetails(QList<QByteArray> &description, int index, WagonInfo &info) {
@@ -266,9 +255,8 @@ bool ReadWagonDetails(QList<QByteArray> &description, int index, WagonInfo &info
     }
     info = k.WagonTable[std::size_t(index)].Info;
     clearFacts(info);
-    const QByteArray path = k.WagonDir() + "\\" + info.FileName;
-    if (fileExists(path)) {
-        WagonFileFacts facts = parseWagonText(readFile(path), true, nullptr);
+    if (const std::optional<QByteArray> text = readFileIfExists(k.WagonDir() + "\\" + info.FileName)) {
+        WagonFileFacts facts = parseWagonText(*text, true, nullptr);
         takeFacts(info, facts);
         description = std::move(facts.Description);
     }

@@ -285,6 +285,16 @@ QByteArray readFile(const QByteArray &path) {
     return data;
 }
 
+std::optional<QByteArray> readFileIfExists(const QByteArray &path) {
+    try {
+        return readFile(path);
+    } catch (const PlatformError &) {
+        if (!fileExists(path))
+            return std::nullopt;
+        throw;
+    }
+}
+
 void writeFile(const QByteArray &path, const QByteArray &content) {
     // Unbuffered, so a short write (a full disk, a size limit) is seen here
     // and the old file stays instead of being replaced by a cut one.

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace kivo {
 
 // The native path for a Windows-style path. Each component that exists is
@@ -33,6 +35,10 @@ QByteArray shortPathName(const QByteArray &path);
 // The whole content of a file. Throws PlatformError when it cannot be opened
 // or read.
 QByteArray readFile(const QByteArray &path);
+
+// The content of a file, or nothing when there is no such file. A file that
+// exists but cannot be read throws PlatformError, as readFile does.
+std::optional<QByteArray> readFileIfExists(const QByteArray &path);
 
 // Creates or replaces a file whole (through a temporary file renamed over
 // it). Throws PlatformError on failure.
