@@ -2,6 +2,9 @@
 
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
+#include "dialogs/Kivo_Unit11.h"
+#include "dialogs/Kivo_Unit13.h"
+#include "preview/Kivo_Unit10.h"
 #include "program/Kivo_Unit1.h"
 #include "program/Kivo_Unit9.h"
 #include "settings/Kivo_Unit2.h"
@@ -34,7 +37,15 @@ int runConfiguration() {
     QObject::connect(main, &TForm2::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     new TForm3;
     new TForm4;
+    // TForm5 (information window) comes here.
     new TForm6;
+    // TForm7 (train editor) and TForm8 (train-name dialog) come here; the
+    // preview window is a top-level child of the editor, so that it stays
+    // usable while the modal editor is open: new TForm10(editor).
+    new TForm10;
+    // TForm12 (copy window) comes here.
+    new TForm11;
+    new TForm13;
     kivo().start.AllWindowsCreated = true;
     if (qEnvironmentVariableIsSet("KIVO_QUIT_WHEN_SHOWN"))
         main->installEventFilter(new QuitOnFirstPaint(main));

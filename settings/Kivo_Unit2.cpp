@@ -4,6 +4,7 @@
 #include "catalogue/Kivo_List.h"
 #include "catalogue/WagonTable.h"
 #include "platform/Ansi.h"
+#include "platform/HandlerGui.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
@@ -94,15 +95,15 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
         b->setAutoDefault(false);
     Label1->setTextFormat(Qt::PlainText);
 
-    connect(LanguageCmbBx, &QComboBox::activated, this, &TForm2::LanguageCmbBxSelect);
-    connect(CompTrnsBtn, &QPushButton::clicked, this, &TForm2::CompTrnsBtnClick);
-    connect(AbouttrnsBtn, &QPushButton::clicked, this, &TForm2::AbouttrnsBtnClick);
-    connect(AboutKIVOBtn, &QPushButton::clicked, this, &TForm2::AboutKIVOBtnClick);
-    connect(AboutTalvekBtn, &QPushButton::clicked, this, &TForm2::AboutTalvekBtnClick);
-    connect(AboutBtn, &QPushButton::clicked, this, &TForm2::AboutBtnClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TForm2::HelpBtnClick);
-    connect(PriorityChkBx, &QCheckBox::toggled, this, &TForm2::PriorityChkBxClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TForm2::OKBtnClick);
+    connectHandler(LanguageCmbBx, &QComboBox::activated, this, &TForm2::LanguageCmbBxSelect);
+    connectHandler(CompTrnsBtn, &QPushButton::clicked, this, &TForm2::CompTrnsBtnClick);
+    connectHandler(AbouttrnsBtn, &QPushButton::clicked, this, &TForm2::AbouttrnsBtnClick);
+    connectHandler(AboutKIVOBtn, &QPushButton::clicked, this, &TForm2::AboutKIVOBtnClick);
+    connectHandler(AboutTalvekBtn, &QPushButton::clicked, this, &TForm2::AboutTalvekBtnClick);
+    connectHandler(AboutBtn, &QPushButton::clicked, this, &TForm2::AboutBtnClick);
+    connectHandler(HelpBtn, &QPushButton::clicked, this, &TForm2::HelpBtnClick);
+    connectHandler(PriorityChkBx, &QCheckBox::toggled, this, &TForm2::PriorityChkBxClick);
+    connectHandler(OKBtn, &QPushButton::clicked, this, &TForm2::OKBtnClick);
 
     KivoList &k = kivo();
     // 1. The settings.
