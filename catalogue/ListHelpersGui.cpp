@@ -7,6 +7,7 @@
 #include "catalogue/WagonFile.h"
 #include "catalogue/WagonImageWidget.h"
 #include "platform/Ansi.h"
+#include "platform/PlatformError.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -95,7 +96,16 @@ void ShowWagon(PictureAreaWidget *area, QLabel *errorLabel, QPlainTextEdit *desc
         setDescription(description, lines);
     }
     if (described) {
-        if (LoadWagonPicture(area->image(), index, info)) {
+        bool loaded = false;
+        try {
+            loaded = LoadWagonPicture(area->image(), index, info);
+        } catch (const PlatformError &) {
+            // A picture file the reader cannot take (a foreign format, an
+            // unreadable file) is shown like a picture that does not load,
+            // never with the previous vehicle's picture left in place.
+            area->image()->hide();
+        }
+        if (loaded) {
             FitPicture(area->image(), area->panel(), area->box(), area->placeholder());
             errorLabel->hide();
         } else {

@@ -94,13 +94,21 @@ void FitPicture(WagonImageWidget *image, QWidget *panel, ScrollBoxWidget *box, Q
                 k.ZoomPercent = zoomValue(ch * 100 / h);
                 image->resize(int(ch * w / h), int(ch));
             }
+        } else {
+            // An empty picture is at its natural size, not at the scale of
+            // the picture shown before it.
+            k.ZoomPercent = 100;
         }
         image->move(int((box->clientWidth() - image->width()) / 2), box->clientHeight() - image->height());
     } else {
         k.ZoomPercent = 100;
         box->setHorizontalScrollAllowed(true);
         image->setAutoSize(true);
-        const int w = image->width(), h = image->height();
+        // A hidden image (a picture that did not load) takes no room: the
+        // box keeps the band's height and shows no scroll bar, so the panel
+        // is not shrunk for a bar that never appears.
+        const bool shown = image->shown();
+        const int w = shown ? image->width() : 0, h = shown ? image->height() : 0;
         const int cw = box->clientWidth();
         // A picture exactly as wide as the box fits: it needs no scroll bar,
         // so the box keeps the band's height and the placeholder shows.

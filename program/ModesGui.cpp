@@ -3,6 +3,7 @@
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
 #include "dialogs/Kivo_Unit11.h"
+#include "dialogs/Kivo_Unit5.h"
 #include "dialogs/Kivo_Unit13.h"
 #include "preview/Kivo_Unit10.h"
 #include "program/Kivo_Unit1.h"
@@ -37,7 +38,7 @@ int runConfiguration() {
     QObject::connect(main, &TForm2::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     new TForm3;
     new TForm4;
-    // TForm5 (information window) comes here.
+    new TForm5;
     new TForm6;
     // TForm7 (train editor) and TForm8 (train-name dialog) come here; the
     // preview window is a top-level child of the editor, so that it stays

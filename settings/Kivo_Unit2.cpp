@@ -3,6 +3,7 @@
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
 #include "catalogue/WagonTable.h"
+#include "dialogs/Kivo_Unit5.h"
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
 #include "platform/Help.h"
@@ -238,7 +239,12 @@ void TForm2::CompTrnsBtnClick() {
 void TForm2::AbouttrnsBtnClick() {
     HourglassOn wait(AbouttrnsBtn);
     BuildWagonTable();
-    kivo().DuplicateNamesSeen = false;
+    // The lists, both check boxes (their handlers run on a change) and the
+    // duplicate flag, then the information window modally.
+    if (TForm5 *info = forms().Form5) {
+        info->Prepare();
+        info->exec();
+    }
 }
 
 void TForm2::AboutKIVOBtnClick() {

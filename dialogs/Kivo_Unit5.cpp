@@ -1,0 +1,424 @@
+#include "dialogs/Kivo_Unit5.h"
+
+#include "catalogue/Forms.h"
+#include "catalogue/Kivo_List.h"
+#include "catalogue/ListHelpersGui.h"
+#include "catalogue/PictureAreaWidget.h"
+#include "catalogue/PicturesGui.h"
+#include "catalogue/ScrollBoxWidget.h"
+#include "catalogue/TextHelpers.h"
+#include "catalogue/WagonImageWidget.h"
+#include "catalogue/WagonListDelegateGui.h"
+#include "dialogs/Kivo_Unit11.h"
+#include "platform/Ansi.h"
+#include "platform/HandlerGui.h"
+#include "platform/Messages.h"
+#include "settings/Kivo_Unit2.h"
+#include "settings/Language.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kivo {
+namespace {
+
+constexpr int kRowHeight = 13;
+
+template <class W> W *place(W *w, const char *name, int left, int top, int width, int height) {
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+QLabel *label(QWidget *parent, const char *name, int left, int top, const QString &text = {}) {
+    auto *l = place(new QLabel(parent), name, left, top, 60, 13);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    return l;
+}
+
+// The list's bold font: the largest size whose lines fit the fixed row height.
+QFont listFont(QFont font) {
+    font.setBold(true);
+    for (int size = 12; size > 6; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).height() <= kRowHeight)
+            break;
+    }
+    return font;
+}
+
+} // namespace
+
+TForm5::TForm5(QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Form5"));
+    forms().Form5 = this;
+    QFont f = font();
+    f.setPixelSize(11);
+    setFont(f);
+
+    Label1 = label(this, "Label1", 8, 6);
+
+    ListBox1 = place(new QListWidget(this), "ListBox1", 8, 24, 135, 257);
+    ListBox1->setFont(listFont(font()));
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setItemDelegate(new WagonListDelegate(kRowHeight, ListBox1));
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1DF = place(new QListWidget(this), "ListBox1DF", 8, 24, 135, 257);
+    ListBox1DF->hide();
+
+    PictPnl = new PictureAreaWidget(this);
+    PictPnl->move(152, 24);
+    PictScrlBx = PictPnl->box();
+    Image1 = PictPnl->image();
+    ErrorLbl = PictPnl->errorLabel();
+    PictScrlBar = PictPnl->placeholder();
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    ClrSetMnuItem1 = PopupMenu1->addAction(QString());
+    ClrSetMnuItem1->setObjectName(QStringLiteral("ClrSetMnuItem1"));
+    PictScrlBx->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PictScrlBx, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(PictScrlBx->mapToGlobal(p)); });
+
+    KommPnl = place(new QFrame(this), "KommPnl", 152, 144, 361, 97);
+    KommPnl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Kommpnl2 = place(new QFrame(KommPnl), "Kommpnl2", 7, 1, 361 - 9, 97 - 2);
+    KommMemo1 = new QPlainTextEdit(Kommpnl2);
+    KommMemo1->setObjectName(QStringLiteral("KommMemo1"));
+    KommMemo1->setReadOnly(true);
+    KommMemo1->setFrameShape(QFrame::NoFrame);
+    KommMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    KommMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KommMemo1->setBackgroundRole(QPalette::Button);
+    {
+        QPalette p = KommMemo1->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Button));
+        KommMemo1->setPalette(p);
+    }
+    auto *memoLayout = new QVBoxLayout(Kommpnl2);
+    memoLayout->setContentsMargins(0, 0, 0, 0);
+    memoLayout->addWidget(KommMemo1);
+
+    PropertyPnl = place(new QFrame(this), "PropertyPnl", 152, 248, 273, 73);
+    PropertyPnl->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    WagonNameLbl = label(PropertyPnl, "WagonNameLbl", 8, 3);
+    DescrFNameLbl = label(PropertyPnl, "DescrFNameLbl", 8, 17);
+    PictFNameLbl = label(PropertyPnl, "PictFNameLbl", 8, 31);
+    HorLine1Pnl = place(new QFrame(PropertyPnl), "HorLine1Pnl", 9, 49, 273 - 17, 1);
+    HorLine1Pnl->setAutoFillBackground(true);
+    HorLine1Pnl->setBackgroundRole(QPalette::Dark);
+    LocomotiefLbl = label(PropertyPnl, "LocomotiefLbl", 9, 54, QStringLiteral("Locomotief"));
+    PassagierLbl = label(PropertyPnl, "PassagierLbl", 80, 54, QStringLiteral("Passagier"));
+    GoederenLbl = label(PropertyPnl, "GoederenLbl", 145, 54, QStringLiteral("Goederen"));
+    DontShowLbl = label(PropertyPnl, "DontShowLbl", 211, 54, QStringLiteral("DontShow"));
+    for (QLabel *l : {LocomotiefLbl, PassagierLbl, GoederenLbl, DontShowLbl}) {
+        l->adjustSize();
+        l->setEnabled(false);
+    }
+
+    StretchChkBx = place(new QCheckBox(this), "StretchChkBx", 8, 286, 97, 17);
+    ShowAllChkBx = place(new QCheckBox(this), "ShowAllChkBx", 8, 304, 97, 17);
+    OKBtn = place(new QPushButton(QStringLiteral("&OK"), this), "OKBtn", 438, 296, 75, 25);
+    OKBtn->setDefault(true);
+
+    connectHandler(ListBox1, &QListWidget::currentRowChanged, this, &TForm5::ListBox1Click);
+    connectHandler(StretchChkBx, &QCheckBox::toggled, this, &TForm5::StretchChkBxClick);
+    connectHandler(ShowAllChkBx, &QCheckBox::toggled, this, &TForm5::ShowAllChkBxClick);
+    connectHandler(ClrSetMnuItem1, &QAction::triggered, this, &TForm5::ClrSetMnuItem1Click);
+    connectHandler(OKBtn, &QPushButton::clicked, this, &TForm5::OKBtnClick);
+
+    // Creation: the designed size, which is also the least, centred in the
+    // screen's work area; the picture stretched as the box says.
+    resize(kClientWidth, kClientHeight);
+    setMinimumSize(kClientWidth, kClientHeight);
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+    Image1->setStretch(StretchChkBx->isChecked());
+    FormResize();
+}
+
+TForm5::~TForm5() {
+    disconnect(appStateConnection_);
+    if (forms().Form5 == this)
+        forms().Form5 = nullptr;
+}
+
+void TForm5::Prepare() {
+    KivoList &k = kivo();
+    {
+        const QSignalBlocker block(ListBox1);
+        FillWagonLists(ListBox1, ListBox1DF, k.settings.ShowAllWagons);
+    }
+    StretchChkBx->setChecked(k.settings.StretchPictures);
+    ShowAllChkBx->setChecked(k.settings.ShowAllWagons);
+    k.DuplicateNamesSeen = false;
+}
+
+bool TForm5::event(QEvent *e) {
+    const bool r = QDialog::event(e);
+    if (e->type() == QEvent::WindowActivate && openingPending_) {
+        openingPending_ = false;
+        guarded([this] { FormActivate(); });
+    }
+    return r;
+}
+
+void TForm5::showEvent(QShowEvent *e) {
+    if (!e->spontaneous())
+        openingPending_ = true;
+    QDialog::showEvent(e);
+}
+
+void TForm5::FormActivate() {
+    KivoList &k = kivo();
+    // 1. The main window is hidden while this one is open.
+    if (forms().Form2)
+        forms().Form2->hide();
+    // 2. While the main window is hidden this window stands for the
+    // application: it follows the application's deactivation and return.
+    disconnect(appStateConnection_);
+    appStateConnection_ = connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                                  [this](Qt::ApplicationState state) {
+                                      guarded([&] {
+                                          if (state == Qt::ApplicationActive)
+                                              RestoreForm5();
+                                          else if (state == Qt::ApplicationInactive || state == Qt::ApplicationHidden)
+                                              MinimizeForm5();
+                                      });
+                                  });
+    // 3. Texts.
+    const LanguagePass t(k.LanguageFile(), k.settings.CurrentLanguage);
+    setWindowTitle(fromAnsi(t.text("Form5.Caption", "Train information")));
+    ErrorLbl->setText(fromAnsi(t.text("Form5.ErrorLbl.Caption", "Picture cannot be loaded")));
+    Label1->setText(fromAnsi(t.text("Form5.Label1.Caption", "Select a train or wagon:")));
+    fitLabel(Label1, width() - 8);
+    StretchCaption = t.text("Form5.StretchChkBx.Caption", "&Stretch");
+    ClrSetMnuItem1->setText(fromAnsi(t.text("Form7.ClrSetMnuItem.Caption", "Color settings")));
+    ShowAllChkBx->setText(fromAnsi(t.text("Form5.ShowAllChkBx.Caption", "Sho&w all")));
+    fitLabel(ShowAllChkBx, PropertyPnl->x() - 2);
+    // 4. Qt's windows have no scroll ranges of their own.
+    // 5. A new showing of the first entry.
+    k.LastShownWagon = -1;
+    selectRow(0);
+    ListBox1->setFocus();
+    // 6. The colours of the picture area.
+    PictPnl->setBackgroundColour(k.settings.ErrorColors[3]);
+    PictPnl->setErrorColour(k.settings.ErrorColors[4]);
+    // 7, 8.
+    ListBox1Click();
+    reportDuplicates();
+}
+
+void TForm5::done(int r) {
+    guarded([this] { FormClose(); });
+    QDialog::done(r);
+}
+
+void TForm5::FormClose() {
+    disconnect(appStateConnection_);
+    appStateConnection_ = {};
+    openingPending_ = false;
+    if (forms().Form2)
+        forms().Form2->show();
+}
+
+void TForm5::MinimizeForm5() {
+    if (!isMinimized())
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->isMinimized())
+            w->showMinimized();
+}
+
+void TForm5::RestoreForm5() {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TForm5::selectRow(int row) {
+    const QSignalBlocker block(ListBox1);
+    if (row >= 0 && row < ListBox1->count())
+        ListBox1->setCurrentRow(row);
+    else
+        ListBox1->setCurrentRow(-1);
+}
+
+void TForm5::ListBox1Click() {
+    KivoList &k = kivo();
+    const int row = ListBox1->currentRow();
+    {
+        const QSignalBlocker block(ListBox1DF);
+        ListBox1DF->setCurrentRow(row < ListBox1DF->count() ? row : -1);
+    }
+    if (ListBox1->count() == 0) {
+        clearShownVehicle();
+    } else if (row >= 0 && row < ListBox1DF->count()) {
+        const int position = FindItemIgnoringCase(k.DescrListBox, toAnsi(ListBox1DF->item(row)->text()));
+        ShowCatalogueItem(k.DescrListBox, position, PictPnl, ErrorLbl, KommMemo1, Info);
+        showFacts();
+    }
+    UpdateStretchCaption();
+    // Drawing the list at once marks its equal names (DuplicateNamesSeen).
+    ListBox1->doItemsLayout();
+    repaint();
+}
+
+void TForm5::showFacts() {
+    const KivoList &k = kivo();
+    const QByteArray picture = k.errmsg(4) + ": ";
+    Image1->setToolTip(fromAnsi(picture + Info.Bitmap + ", " + Info.PictureFacts));
+    LocomotiefLbl->setEnabled(Info.Locomotief);
+    PassagierLbl->setEnabled(Info.Passagier);
+    GoederenLbl->setEnabled(Info.Goederen);
+    DontShowLbl->setEnabled(Info.DontShow);
+    WagonNameLbl->setText(fromAnsi(k.errmsg(9) + ": " + Info.Name));
+    DescrFNameLbl->setText(fromAnsi(k.errmsg(8) + ": " + Info.FileName));
+    PictFNameLbl->setText(
+        fromAnsi(Info.Bitmap.isEmpty() ? picture : picture + Info.Bitmap + ", " + Info.PictureFacts));
+    for (QLabel *l : {WagonNameLbl, DescrFNameLbl, PictFNameLbl}) {
+        l->setToolTip(l->text());
+        fitLabel(l, PropertyPnl->width() - 2);
+    }
+}
+
+void TForm5::clearShownVehicle() {
+    // No vehicle to show: no picture, no description, no facts, and the next
+    // vehicle listed is shown anew.
+    KivoList &k = kivo();
+    k.LastShownWagon = -1;
+    Info = WagonInfo();
+    Image1->hide();
+    ErrorLbl->hide();
+    KommMemo1->clear();
+    showFacts();
+    Image1->setToolTip(QString());
+}
+
+void TForm5::fitLabel(QWidget *l, int maxRight) {
+    l->resize(std::max(1, std::min(l->sizeHint().width(), maxRight - l->x())), l->height());
+}
+
+void TForm5::StretchChkBxClick() {
+    const bool on = StretchChkBx->isChecked();
+    kivo().settings.StretchPictures = on;
+    Image1->setStretch(on);
+    FitPicture(Image1, PictPnl, PictScrlBx, PictScrlBar);
+    UpdateStretchCaption();
+    if (isVisible())
+        ListBox1->setFocus();
+}
+
+void TForm5::UpdateStretchCaption() {
+    QByteArray caption = StretchCaption;
+    if (StretchChkBx->isChecked() && ListBox1->currentRow() >= 0 && ErrorLbl->isHidden())
+        caption += " (" + QByteArray::number(kivo().ZoomPercent) + "%)";
+    StretchChkBx->setText(fromAnsi(caption));
+    fitLabel(StretchChkBx, PropertyPnl->x() - 2);
+}
+
+void TForm5::ShowAllChkBxClick() {
+    KivoList &k = kivo();
+    const bool all = ShowAllChkBx->isChecked();
+    k.settings.ShowAllWagons = all;
+    // The vehicle chosen now, by its wagon file (names need not be unique).
+    const int row = ListBox1->currentRow();
+    const bool remembered = row >= 0 && row < ListBox1DF->count();
+    const QByteArray file = remembered ? toAnsi(ListBox1DF->item(row)->text()) : QByteArray();
+    const int position = remembered ? FindItemIgnoringCase(k.DescrListBox, file) : -1;
+    {
+        const QSignalBlocker block(ListBox1);
+        FillWagonLists(ListBox1, ListBox1DF, all);
+    }
+    const QList<QByteArray> files = listItems(ListBox1DF);
+    int target = 0;
+    if (remembered) {
+        target = FindItemIgnoringCase(files, file);
+        if (target < 0) {
+            // It is hidden now: the next listed vehicle in catalogue order,
+            // else the last one.
+            target = int(files.size()) - 1;
+            for (int i = 0; i < files.size(); ++i) {
+                if (FindItemIgnoringCase(k.DescrListBox, files[i]) > position) {
+                    target = i;
+                    break;
+                }
+            }
+        }
+    }
+    selectRow(target);
+    k.DuplicateNamesSeen = false;
+    ListBox1Click();
+    reportDuplicates();
+}
+
+void TForm5::reportDuplicates() {
+    if (kivo().DuplicateNamesSeen)
+        messages().information(fromAnsi(kivo().errmsg(11)));
+}
+
+void TForm5::ClrSetMnuItem1Click() {
+    TForm11 *colours = forms().Form11;
+    if (!colours)
+        return;
+    colours->SelectEntry(5);
+    if (colours->exec() != QDialog::Accepted)
+        return;
+    const KivoList &k = kivo();
+    PictPnl->setBackgroundColour(k.settings.ErrorColors[3]);
+    // The error text takes its colour now too (the opening steps do not run
+    // again for this showing), and the list its marking colours.
+    PictPnl->setErrorColour(k.settings.ErrorColors[4]);
+    PictScrlBx->repaint();
+    ListBox1->viewport()->update();
+}
+
+void TForm5::resizeEvent(QResizeEvent *e) {
+    QDialog::resizeEvent(e);
+    if (!isMinimized())
+        guarded([this] { FormResize(); });
+}
+
+void TForm5::FormResize() {
+    const int cw = width(), ch = height();
+    PictPnl->resize(cw - 160, PictPnl->height());
+    ListBox1->resize(ListBox1->width(), ch - 64);
+    ListBox1DF->setGeometry(ListBox1->geometry());
+    KommPnl->resize(PictPnl->width(), ch - 231);
+    Kommpnl2->resize(KommPnl->width() - 9, KommPnl->height() - 2);
+    PropertyPnl->move(PropertyPnl->x(), ch - 80);
+    OKBtn->move(OKBtn->x(), ch - 32);
+    PictScrlBx->resize(PictPnl->width() - 2, PictScrlBx->height());
+    StretchChkBx->move(StretchChkBx->x(), ch - 38);
+    ShowAllChkBx->move(ShowAllChkBx->x(), ch - 22);
+    PropertyPnl->resize(cw - 249, PropertyPnl->height());
+    HorLine1Pnl->resize(PropertyPnl->width() - 17, HorLine1Pnl->height());
+    OKBtn->move(KommPnl->x() + KommPnl->width() - OKBtn->width(), OKBtn->y());
+    for (QLabel *l : {WagonNameLbl, DescrFNameLbl, PictFNameLbl})
+        fitLabel(l, PropertyPnl->width() - 2);
+    StretchChkBxClick();
+    UpdateStretchCaption();
+}
+
+void TForm5::OKBtnClick() { accept(); }
+
+} // namespace kivo
