@@ -178,17 +178,15 @@ std::pair<QColor, QColor> TForm11::EntryColours(int row) const {
 
 bool TForm11::event(QEvent *e) {
     const bool r = QDialog::event(e);
-    if (e->type() == QEvent::WindowActivate && openingPending_) {
-        openingPending_ = false;
-        guarded([this] { FormActivate(); });
-    }
+    if (e->type() == QEvent::WindowActivate)
+        opening_.activated();
     return r;
 }
 
 void TForm11::showEvent(QShowEvent *e) {
-    if (!e->spontaneous())
-        openingPending_ = true;
     QDialog::showEvent(e);
+    if (!e->spontaneous())
+        opening_.shown();
 }
 
 bool TForm11::eventFilter(QObject *watched, QEvent *e) {
@@ -301,7 +299,7 @@ void TForm11::ListBox1BitBtnClick() { ListBox1->setFocus(); }
 void TForm11::done(int r) {
     if (r == QDialog::Accepted)
         kivo().settings.ErrorColors = ColourWork;
-    openingPending_ = false;
+    opening_.closed();
     QDialog::done(r);
 }
 

@@ -11,6 +11,8 @@
 // set from kivo().CustomColors before each opening and read back after it.
 #include "catalogue/Kivo_List.h"
 
+#include "dialogs/OpeningStepsGui.h"
+
 #include <QDialog>
 
 #include <array>
@@ -56,6 +58,9 @@ class TForm11 : public QDialog {
     // The colours with which list position row is drawn: background, text.
     std::pair<QColor, QColor> EntryColours(int row) const;
 
+    // Whether the opening steps of the present showing have run.
+    bool OpeningDone() const { return !opening_.pending(); }
+
     // Handlers.
     void FormActivate();
     void ListBox1Click();
@@ -74,7 +79,7 @@ class TForm11 : public QDialog {
     void setMarkerRings(bool solid);
     void fitToTexts();
 
-    bool openingPending_ = false;
+    OpeningSteps opening_{this, [this] { FormActivate(); }};
 };
 
 // A Qt colour in the settings' form (red in the low byte).

@@ -106,17 +106,15 @@ void TForm13::SetDescription(const QByteArray &text) {
 
 bool TForm13::event(QEvent *e) {
     const bool r = QDialog::event(e);
-    if (e->type() == QEvent::WindowActivate && openingPending_) {
-        openingPending_ = false;
-        guarded([this] { FormActivate(); });
-    }
+    if (e->type() == QEvent::WindowActivate)
+        opening_.activated();
     return r;
 }
 
 void TForm13::showEvent(QShowEvent *e) {
-    if (!e->spontaneous())
-        openingPending_ = true;
     QDialog::showEvent(e);
+    if (!e->spontaneous())
+        opening_.shown();
 }
 
 void TForm13::FormActivate() {
@@ -179,7 +177,7 @@ void TForm13::FormResize() {
 }
 
 void TForm13::done(int r) {
-    openingPending_ = false;
+    opening_.closed();
     QDialog::done(r);
 }
 

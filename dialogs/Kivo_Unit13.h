@@ -8,6 +8,8 @@
 // keep their names and types.
 #include "catalogue/WagonInfo.h"
 
+#include "dialogs/OpeningStepsGui.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -46,6 +48,9 @@ class TForm13 : public QDialog {
     // Fills the description memo with a CR LF text (Windows-1252).
     void SetDescription(const QByteArray &text);
 
+    // Whether the opening steps of the present showing have run.
+    bool OpeningDone() const { return !opening_.pending(); }
+
     // Handlers.
     void FormActivate();
     void FormResize();
@@ -59,7 +64,7 @@ class TForm13 : public QDialog {
   private:
     void fitLabels();
 
-    bool openingPending_ = false;
+    OpeningSteps opening_{this, [this] { FormActivate(); }};
 };
 
 } // namespace kivo

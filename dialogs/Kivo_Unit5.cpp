@@ -176,17 +176,15 @@ void TForm5::Prepare() {
 
 bool TForm5::event(QEvent *e) {
     const bool r = QDialog::event(e);
-    if (e->type() == QEvent::WindowActivate && openingPending_) {
-        openingPending_ = false;
-        guarded([this] { FormActivate(); });
-    }
+    if (e->type() == QEvent::WindowActivate)
+        opening_.activated();
     return r;
 }
 
 void TForm5::showEvent(QShowEvent *e) {
-    if (!e->spontaneous())
-        openingPending_ = true;
     QDialog::showEvent(e);
+    if (!e->spontaneous())
+        opening_.shown();
 }
 
 void TForm5::FormActivate() {
@@ -237,7 +235,7 @@ void TForm5::done(int r) {
 void TForm5::FormClose() {
     disconnect(appStateConnection_);
     appStateConnection_ = {};
-    openingPending_ = false;
+    opening_.closed();
     if (forms().Form2)
         forms().Form2->show();
 }

@@ -7,6 +7,8 @@
 #include "catalogue/WagonInfo.h"
 
 #include <QByteArray>
+#include "dialogs/OpeningStepsGui.h"
+
 #include <QDialog>
 
 class QAction;
@@ -72,6 +74,9 @@ class TForm5 : public QDialog {
     // DuplicateNamesSeen.
     void Prepare();
 
+    // Whether the opening steps of the present showing have run.
+    bool OpeningDone() const { return !opening_.pending(); }
+
     // Handlers.
     void FormActivate();
     void FormClose();
@@ -98,10 +103,7 @@ class TForm5 : public QDialog {
     void fitLabel(QWidget *label, int maxRight);
     void reportDuplicates();
 
-    // The opening steps are due at the first activation after each showing;
-    // later activations (after a message box or the colour settings) keep
-    // the window as it is.
-    bool openingPending_ = false;
+    OpeningSteps opening_{this, [this] { FormActivate(); }};
     QMetaObject::Connection appStateConnection_;
 };
 

@@ -24,6 +24,7 @@ class ItemInfoTest : public DialogsFixture {
         dialog.ItemName = name;
         dialog.move(at);
         dialog.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.OpeningDone(); }));
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
     TForm13 dialog;
