@@ -23,6 +23,20 @@ bool WagonListDelegate::markDuplicateName(const QModelIndex &index) {
     return true;
 }
 
+void WagonListDelegate::markRowsInView(QAbstractItemView *list) {
+    auto *self = qobject_cast<WagonListDelegate *>(list->itemDelegate());
+    if (!self || !self->marked_ || !list->model())
+        return;
+    list->doItemsLayout();
+    const QRect view = list->viewport()->rect();
+    QAbstractItemModel *model = list->model();
+    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, list->rootIndex());
+        if (list->visualRect(index).intersects(view))
+            self->marked_(index);
+    }
+}
+
 void WagonListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+class QAbstractItemView;
+
 namespace kivo {
 
 class WagonListDelegate : public QStyledItemDelegate {
@@ -29,6 +31,11 @@ class WagonListDelegate : public QStyledItemDelegate {
     // The default rule: row i > 0 whose text equals the text of row i - 1
     // exactly. Sets kivo().DuplicateNamesSeen when it marks a row.
     static bool markDuplicateName(const QModelIndex &index);
+
+    // What drawing the rows in view of list does to the marking state: runs
+    // the rule of its delegate on each of them, as painting would, without
+    // waiting for the platform to paint.
+    static void markRowsInView(QAbstractItemView *list);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

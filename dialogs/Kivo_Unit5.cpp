@@ -154,7 +154,7 @@ TForm5::TForm5(QWidget *parent)
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     Image1->setStretch(StretchChkBx->isChecked());
-    FormResize();
+    placeControls();
 }
 
 TForm5::~TForm5() {
@@ -276,9 +276,12 @@ void TForm5::ListBox1Click() {
         showFacts();
     }
     UpdateStretchCaption();
-    // Drawing the list at once marks its equal names (DuplicateNamesSeen).
-    ListBox1->doItemsLayout();
-    repaint();
+    // The list is drawn at once, and drawing its rows in view marks their
+    // equal names (DuplicateNamesSeen); a window not yet shown draws nothing.
+    if (isVisible()) {
+        WagonListDelegate::markRowsInView(ListBox1);
+        repaint();
+    }
 }
 
 void TForm5::showFacts() {
@@ -397,6 +400,13 @@ void TForm5::resizeEvent(QResizeEvent *e) {
 }
 
 void TForm5::FormResize() {
+    placeControls();
+    // The picture is fitted anew.
+    StretchChkBxClick();
+    UpdateStretchCaption();
+}
+
+void TForm5::placeControls() {
     const int cw = width(), ch = height();
     PictPnl->resize(cw - 160, PictPnl->height());
     ListBox1->resize(ListBox1->width(), ch - 64);
@@ -413,8 +423,6 @@ void TForm5::FormResize() {
     OKBtn->move(KommPnl->x() + KommPnl->width() - OKBtn->width(), OKBtn->y());
     for (QLabel *l : {WagonNameLbl, DescrFNameLbl, PictFNameLbl})
         fitLabel(l, PropertyPnl->width() - 2);
-    StretchChkBxClick();
-    UpdateStretchCaption();
 }
 
 void TForm5::OKBtnClick() { accept(); }

@@ -31,7 +31,7 @@ class TForm5 : public QDialog {
     Q_OBJECT
   public:
     // The client area of the designed window, and its minimum.
-    static constexpr int kClientWidth = 522;
+    static constexpr int kClientWidth = 521;
     static constexpr int kClientHeight = 328;
 
     explicit TForm5(QWidget *parent = nullptr);
@@ -97,6 +97,7 @@ class TForm5 : public QDialog {
     void done(int r) override;
 
   private:
+    void placeControls();
     void selectRow(int row);
     void showFacts();
     void clearShownVehicle();
