@@ -239,6 +239,7 @@ void TForm2::CompTrnsBtnClick() {
 void TForm2::AbouttrnsBtnClick() {
     HourglassOn wait(AbouttrnsBtn);
     BuildWagonTable();
+    kivo().DuplicateNamesSeen = false;
     // The lists, both check boxes (their handlers run on a change) and the
     // duplicate flag, then the information window modally.
     if (TForm5 *info = forms().Form5) {

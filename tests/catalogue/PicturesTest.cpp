@@ -247,7 +247,7 @@ TEST(FitPicture, PlacesThePictureInTheBand) {
         {"exactly as wide as the box", {359, 40}, false, 100, {0, 55, 359, 40}, true, false},
         {"taller than the band is cut at the top", {60, 120}, false, 100, {149, -25, 60, 120}, true, false},
         {"tall stretched", {100, 190}, true, 50, {154, 0, 50, 95}, false, false},
-        {"empty picture", {0, 0}, true, 42, {179, 95, 0, 0}, false, false},
+        {"empty picture is at its natural scale", {0, 0}, true, 100, {179, 95, 0, 0}, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,6 +300,24 @@ TEST(FitPicture, PanelMakesTheBandNinetyFivePixelsHighAgain) {
     area.image()->show();
     FitPicture(area.image(), &area, area.box(), area.placeholder());
     EXPECT_EQ(area.height(), 113 - 4);
+}
+
+TEST(FitPicture, AHiddenPictureKeepsTheBandAtEveryFit) {
+    // A wide picture, then one that did not load (the image hidden): fitting
+    // again and again leaves the panel and the band as they were.
+    test::FreshKivo fresh;
+    PictureAreaWidget area;
+    area.image()->setPicture(picture(600, 40));
+    area.image()->show();
+    FitPicture(area.image(), &area, area.box(), area.placeholder());
+    ASSERT_TRUE(area.box()->horizontalBarShown());
+    area.image()->hide();
+    for (int i = 0; i < 3; ++i) {
+        FitPicture(area.image(), &area, area.box(), area.placeholder());
+        EXPECT_EQ(area.height(), 113);
+        EXPECT_EQ(area.box()->clientHeight(), 95);
+        EXPECT_FALSE(area.box()->horizontalBarShown());
+    }
 }
 
 TEST(PictureArea, ControlsBearTheirNames) {
