@@ -77,8 +77,8 @@ TForm5::TForm5(QWidget *parent)
 
     ListBox1 = place(new QListWidget(this), "ListBox1", 8, 24, 135, 257);
     ListBox1->setFont(listFont(font()));
-    ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new WagonListDelegate(kRowHeight, ListBox1));
+    // A name longer than the list is wide can be scrolled into view.
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1DF = place(new QListWidget(this), "ListBox1DF", 8, 24, 135, 257);

@@ -338,3 +338,23 @@ TEST_F(InfoWindowTest, ColourSettingsFromThePopupMenuChangeThePictureBackground)
     EXPECT_EQ(list()->currentRow(), 1) << "the choice is kept";
     EXPECT_EQ(shownFile(), "beta.wgn");
 }
+
+TEST_F(InfoWindowTest, StandsForTheApplicationWhileOpenAndEnterCloses) {
+    wagon("alpha.wgn", "Alpha", "ALPHA.BMP");
+    start();
+    open();
+    // The application coming back restores the minimized window.
+    form->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(form->isMinimized());
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(form->isMinimized());
+    // Enter presses OK also while the list has the focus.
+    ASSERT_TRUE(list()->hasFocus());
+    QTest::keyClick(list(), Qt::Key_Enter);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    // Once closed, the application's events are no longer its own.
+    form->setWindowState(Qt::WindowMinimized);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(form->windowState() & Qt::WindowMinimized);
+}
