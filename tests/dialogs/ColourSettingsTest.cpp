@@ -10,6 +10,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -73,7 +74,12 @@ class ColourSettingsTest : public DialogsFixture {
 
 TEST_F(ColourSettingsTest, EntriesShowTheirColoursNotTheListsSelection) {
     k().settings.ErrorColors = {255, 0x3050F0, 0x10C020, 0xE0D0C0, 0x8000A0};
+    // Created a little left of and below the centre of the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(form->pos(), QPoint((screen.width() - 178) * 2 / 5, (screen.height() - 224) * 3 / 5));
     open(0);
+    EXPECT_EQ(form->height(), 224);
+    EXPECT_GE(form->width(), 178) << "grows only where a text needs it";
     const QPalette p = form->ListBox1->palette();
     const QImage img = listImage();
     const QColor backgrounds[7] = {p.color(QPalette::Active, QPalette::Base),

@@ -11,6 +11,9 @@
 #include "tests/dialogs/DialogsFixture.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScreen>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -289,6 +292,10 @@ TEST_F(InfoWindowTest, AnEmptyCatalogueShowsNothing) {
 TEST_F(InfoWindowTest, ResizeRules) {
     wagon("alpha.wgn", "Alpha", "ALPHA.BMP", Loco, plainPicture(100, 40));
     start();
+    create();
+    // Created centred in the screen's work area.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(form->pos(), QPoint(area.left() + (area.width() - 521) / 2, area.top() + (area.height() - 328) / 2));
     open();
     EXPECT_EQ(form->minimumSize(), QSize(521, 328));
     for (QSize size : {QSize(521, 328), QSize(640, 420), QSize(900, 700)}) {
@@ -318,6 +325,11 @@ TEST_F(InfoWindowTest, ColourSettingsFromThePopupMenuChangeThePictureBackground)
     start();
     open();
     clickRow(1);
+    // The pop-up menu of the picture box.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 20));
+    QApplication::sendEvent(form->PictScrlBx, &menu);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }));
+    form->PopupMenu1->hide();
     bool shown = false;
     whenOpen<TForm11>([&](TForm11 *c) {
         QTest::qWaitFor([&] { return c->OpeningDone(); });
