@@ -211,6 +211,8 @@ TEST_F(InfoWindowTest, ShowAllOffKeepsTheVehicleOrTakesTheNextVisibleOne) {
         ASSERT_EQ(list()->count(), 5);
         clickRow(c.chosenRow);
         ASSERT_EQ(shownFile(), c.file);
+        // A vehicle that stays shown is not read again.
+        builder->addWagon("alpha.wgn", "NAAM=Alpha\r\nBITMAP=A.BMP\r\n*Changed on disk\r\n");
         const std::size_t before = boxes.boxes.size();
         QTest::mouseClick(form->ShowAllChkBx, Qt::LeftButton);
         EXPECT_FALSE(k().settings.ShowAllWagons);
@@ -219,6 +221,7 @@ TEST_F(InfoWindowTest, ShowAllOffKeepsTheVehicleOrTakesTheNextVisibleOne) {
         EXPECT_EQ(shownFile(), c.shown) << c.file;
         EXPECT_EQ(form->DescrFNameLbl->text(), QString("Wagon description: ") + c.shown);
         EXPECT_EQ(boxes.boxes.size(), before + 1) << "the equal names are reported again";
+        EXPECT_EQ(form->KommMemo1->toPlainText(), "First line") << c.file;
         form->accept();
     }
 }
