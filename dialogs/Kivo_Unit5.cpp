@@ -195,15 +195,15 @@ void TForm5::FormActivate() {
     // 2. While the main window is hidden this window stands for the
     // application: it follows the application's deactivation and return.
     disconnect(appStateConnection_);
-    appStateConnection_ = connect(qApp, &QGuiApplication::applicationStateChanged, this,
-                                  [this](Qt::ApplicationState state) {
-                                      guarded([&] {
-                                          if (state == Qt::ApplicationActive)
-                                              RestoreForm5();
-                                          else if (state == Qt::ApplicationInactive || state == Qt::ApplicationHidden)
-                                              MinimizeForm5();
-                                      });
-                                  });
+    appStateConnection_ =
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            guarded([&] {
+                if (state == Qt::ApplicationActive)
+                    RestoreForm5();
+                else if (state == Qt::ApplicationInactive || state == Qt::ApplicationHidden)
+                    MinimizeForm5();
+            });
+        });
     // 3. Texts.
     const LanguagePass t(k.LanguageFile(), k.settings.CurrentLanguage);
     setWindowTitle(fromAnsi(t.text("Form5.Caption", "Train information")));
@@ -294,8 +294,7 @@ void TForm5::showFacts() {
     DontShowLbl->setEnabled(Info.DontShow);
     WagonNameLbl->setText(fromAnsi(k.errmsg(9) + ": " + Info.Name));
     DescrFNameLbl->setText(fromAnsi(k.errmsg(8) + ": " + Info.FileName));
-    PictFNameLbl->setText(
-        fromAnsi(Info.Bitmap.isEmpty() ? picture : picture + Info.Bitmap + ", " + Info.PictureFacts));
+    PictFNameLbl->setText(fromAnsi(Info.Bitmap.isEmpty() ? picture : picture + Info.Bitmap + ", " + Info.PictureFacts));
     for (QLabel *l : {WagonNameLbl, DescrFNameLbl, PictFNameLbl}) {
         l->setToolTip(l->text());
         fitLabel(l, PropertyPnl->width() - 2);

@@ -6,8 +6,8 @@
 // modally (Prepare(), then exec()) and is hidden while it is open.
 #include "catalogue/WagonInfo.h"
 
-#include <QByteArray>
 #include "dialogs/OpeningStepsGui.h"
+#include <QByteArray>
 
 #include <QDialog>
 

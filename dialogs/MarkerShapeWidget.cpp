@@ -4,8 +4,7 @@
 
 namespace kivo {
 
-MarkerShapeWidget::MarkerShapeWidget(QPalette::ColorRole fill, QPalette::ColorRole ring, int ringWidth,
-                                     QWidget *parent)
+MarkerShapeWidget::MarkerShapeWidget(QPalette::ColorRole fill, QPalette::ColorRole ring, int ringWidth, QWidget *parent)
     : QWidget(parent), fill_(fill), ring_(ring), ringWidth_(ringWidth) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

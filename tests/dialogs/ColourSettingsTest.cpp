@@ -117,7 +117,10 @@ TEST_F(ColourSettingsTest, OnlyOkKeepsAColourChosenInTheChooser) {
         Close close;
         Colour after;
     } cases[] = {
-        {true, OK, blue}, {true, Cancel, before}, {true, CloseBox, before}, {false, OK, before},
+        {true, OK, blue},
+        {true, Cancel, before},
+        {true, CloseBox, before},
+        {false, OK, before},
     };
     for (const Case &c : cases) {
         k().settings.ErrorColors[3] = before;

@@ -11,15 +11,15 @@
 #include "tests/dialogs/DialogsFixture.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QScreen>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 using namespace kivo;
@@ -59,7 +59,9 @@ class InfoWindowTest : public DialogsFixture {
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(row)).center());
         ASSERT_EQ(list()->currentRow(), row);
     }
-    QString shownFile() const { return form->ListBox1DF->currentItem() ? form->ListBox1DF->currentItem()->text() : QString(); }
+    QString shownFile() const {
+        return form->ListBox1DF->currentItem() ? form->ListBox1DF->currentItem()->text() : QString();
+    }
     bool errorShown() const { return !form->ErrorLbl->isHidden(); }
     int informationBoxes(const QString &text) const {
         int n = 0;
@@ -201,9 +203,9 @@ TEST_F(InfoWindowTest, ShowAllOffKeepsTheVehicleOrTakesTheNextVisibleOne) {
         const char *shown;
     } cases[] = {
         {0, "alpha.wgn", 0, "alpha.wgn"},
-        {1, "beta.wgn", 1, "tank1.wgn"}, // hidden: the next visible one
+        {1, "beta.wgn", 1, "tank1.wgn"},  // hidden: the next visible one
         {3, "tank2.wgn", 2, "tank2.wgn"}, // kept by its file, not by its name
-        {4, "zeta.wgn", 2, "tank2.wgn"}, // hidden and the last: the last one
+        {4, "zeta.wgn", 2, "tank2.wgn"},  // hidden and the last: the last one
     };
     for (const Case &c : cases) {
         k().settings.ShowAllWagons = true;

@@ -30,8 +30,7 @@ class ItemInfoTest : public DialogsFixture {
     TForm13 dialog;
 };
 
-WagonInfo info(const char *file, const char *bitmap, const char *facts, bool loco, bool pass, bool goods,
-               bool hidden) {
+WagonInfo info(const char *file, const char *bitmap, const char *facts, bool loco, bool pass, bool goods, bool hidden) {
     WagonInfo i;
     i.Name = "unused name";
     i.FileName = file;
@@ -54,12 +53,19 @@ TEST_F(ItemInfoTest, ShowsCaptionFileNamesFactsAndFlags) {
         QString caption, descr, pict;
         bool flags[4];
     } cases[] = {
-        {info("tank01.wgn", "TANK01.BMP", "120 x 60 x 24 bpp", false, false, true, false), "Tankwagen",
-         QString::fromUtf8("Informationen über Tankwagen"), "Wagenbeschreibung: tank01.wgn",
-         "Bilddatei: TANK01.BMP, 120 x 60 x 24 bpp", {false, false, true, false}},
+        {info("tank01.wgn", "TANK01.BMP", "120 x 60 x 24 bpp", false, false, true, false),
+         "Tankwagen",
+         QString::fromUtf8("Informationen über Tankwagen"),
+         "Wagenbeschreibung: tank01.wgn",
+         "Bilddatei: TANK01.BMP, 120 x 60 x 24 bpp",
+         {false, false, true, false}},
         // Without a picture name the comma stays.
-        {info("loc7.wgn", "", "", true, true, false, true), "Lok 7", QString::fromUtf8("Informationen über Lok 7"),
-         "Wagenbeschreibung: loc7.wgn", "Bilddatei: , ", {true, true, false, true}},
+        {info("loc7.wgn", "", "", true, true, false, true),
+         "Lok 7",
+         QString::fromUtf8("Informationen über Lok 7"),
+         "Wagenbeschreibung: loc7.wgn",
+         "Bilddatei: , ",
+         {true, true, false, true}},
     };
     for (const Case &c : cases) {
         open(c.info, c.name, "Line one\r\nLine two\r\n");
