@@ -35,8 +35,9 @@ int FindExactItem(QListWidget *list, const QByteArray &text);
 QByteArray MemoToText(QPlainTextEdit *memo);
 
 // Shows the vehicle at catalogue position index in area: its picture fitted
-// (or the picture error text), its description lines in description, and its
-// facts in info. index -1 shows the text for a vehicle missing from the
+// (or the picture error text, also for a picture file that is unreadable or
+// in a foreign format), its description lines in description, and its facts
+// in info. index -1 shows the text for a vehicle missing from the
 // catalogue; below -1 the area is cleared.
 void ShowWagon(PictureAreaWidget *area, QLabel *errorLabel, QPlainTextEdit *description, int index, WagonInfo &info);
 

@@ -29,7 +29,9 @@ void SetPictureScale(WagonImageWidget *image, std::int16_t level);
 // setting and sets kivo().ZoomPercent: stretched, it fills the box's client
 // area in proportion, centred and standing on the bottom; at natural size it
 // stands on the line y = 95, centred when it fits (the placeholder then shown
-// below the band) or at the left end with the box's own scroll bar.
+// below the band) or at the left end with the box's own scroll bar. A hidden
+// image (a picture that did not load) takes no room, and an empty picture is
+// at 100 percent.
 void FitPicture(WagonImageWidget *image, QWidget *panel, ScrollBoxWidget *box, QScrollBar *placeholder);
 
 } // namespace kivo
