@@ -182,6 +182,8 @@ TEST_F(ShowTest, ErrorTextsInTheCurrentLanguage) {
     k().errmsgLines[7] = "Wagenbeschreibung";
     addWagon("Alpha", "alpha.wgn", "a.bmp", false, true, false); // no picture
     addWagon("Beta", "beta.wgn", "b.bmp", false, false, true);   // no wagon file
+    addWagon("Gamma", "gamma.wgn", "g.bmp");
+    dir.write("g.bmp", QByteArray("GIF89a") + QByteArray(100, '\0')); // a foreign format
     struct Case {
         int index;
         QString text;
@@ -189,6 +191,7 @@ TEST_F(ShowTest, ErrorTextsInTheCurrentLanguage) {
     } cases[] = {
         {0, "Bilddatei a.bmp nicht gefunden!", true},
         {1, "Wagenbeschreibung beta.wgn nicht gefunden!", true},
+        {2, "Bilddatei g.bmp nicht gefunden!", true},
         {-1, "Fehlende Wagenbeschreibung!", true},
         {-2, "", false},
     };
