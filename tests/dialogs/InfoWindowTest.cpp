@@ -226,6 +226,14 @@ TEST_F(InfoWindowTest, ShowAllOffKeepsTheVehicleOrTakesTheNextVisibleOne) {
         EXPECT_EQ(form->KommMemo1->toPlainText(), "First line") << c.file;
         form->accept();
     }
+    // Switching it on keeps the second of the two equal names.
+    open();
+    ASSERT_EQ(list()->count(), 3);
+    clickRow(2);
+    QTest::mouseClick(form->ShowAllChkBx, Qt::LeftButton);
+    EXPECT_EQ(list()->count(), 5);
+    EXPECT_EQ(list()->currentRow(), 3);
+    EXPECT_EQ(shownFile(), "tank2.wgn");
 }
 
 TEST_F(InfoWindowTest, PicturesThatDoNotLoadShowTheErrorTextAndKeepTheBand) {
