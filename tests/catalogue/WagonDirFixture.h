@@ -15,7 +15,7 @@ class WagonDirFixture {
   public:
     WagonDirFixture() {
         QDir(tmp.path()).mkpath("Kivo/Trains");
-        fresh.list.start.SystemRootDir = toAnsi(tmp.path());
+        fresh.list.start.SystemRootDir = QFile::encodeName(tmp.path());
         fresh.list.start.DataDir = fresh.list.start.SystemRootDir + "\\Kivo";
         fresh.list.FileListBox2.Directory = fresh.list.WagonDir();
         fresh.list.FileListBox2.Mask = "*.wgn";
