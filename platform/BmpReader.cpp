@@ -71,11 +71,6 @@ struct Channel {
         for (int v = 0; v <= maxValue; ++v)
             scale[std::size_t(v)] = std::uint8_t((v * 255 + maxValue / 2) / maxValue);
     }
-    std::uint32_t operator()(std::uint32_t pixel) const {
-        if (mask == 0)
-            return 0;
-        return scale[((pixel & mask) >> shift >> drop) & 0xFF];
-    }
 };
 
 // Where the decoded pixels go. Indexed: Format_Indexed8 indexes as the file
@@ -317,26 +312,56 @@ void colourRow(QRgb *__restrict dst, const std::uint8_t *__restrict src, int w, 
     }
 }
 
+template <int BytesPerPixel, bool Masked>
+void bitFieldRow(QRgb *__restrict dst, const std::uint8_t *__restrict src, int w, const std::uint32_t (*share)[256],
+                 const Channel *ch) {
+    const std::uint8_t *sr = ch[0].scale.data(), *sg = ch[1].scale.data(), *sb = ch[2].scale.data();
+    for (int x = 0; x < w; ++x, src += BytesPerPixel) {
+        std::uint32_t raw = share[0][src[0]] | share[1][src[1]];
+        if constexpr (BytesPerPixel == 4)
+            raw |= share[2][src[2]] | share[3][src[3]];
+        // A channel without a mask has raw value 0 and a table of zeros.
+        const QRgb c = 0xFF000000u | QRgb(sr[raw >> 16]) << 16 | QRgb(sg[(raw >> 8) & 0xFF]) << 8 | sb[raw & 0xFF];
+        dst[x] = Masked ? masked(c) : c;
+    }
+}
+
+// Bit-field pixels through per-byte tables: shifting distributes over the
+// bytes of a pixel, so each byte's share of each channel's raw value is
+// looked up and the shares are OR-ed together; the raw values are then
+// widened to 8 bits through each channel's table.
 void decodeBitFields(QImage &image, const std::uint8_t *rows, std::int64_t stride, bool topDown, int bpp,
                      const std::uint32_t masks[3], Target target) {
-    const Channel r(masks[0]), g(masks[1]), b(masks[2]);
+    const Channel ch[3] = {Channel(masks[0]), Channel(masks[1]), Channel(masks[2])};
+    const int bytesPerPixel = bpp / 8;
+    // share[k][v]: the raw red, green and blue values (in bits 16, 8 and 0)
+    // that byte k of a pixel holding v contributes.
+    std::uint32_t share[4][256];
+    for (int k = 0; k < bytesPerPixel; ++k)
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            const std::uint32_t p = v << (8 * k);
+            std::uint32_t packed = 0;
+            for (int c = 0; c < 3; ++c)
+                if (ch[c].mask)
+                    packed |= (((p & ch[c].mask) >> ch[c].shift >> ch[c].drop) & 0xFF) << (16 - 8 * c);
+            share[k][v] = packed;
+        }
     const int w = image.width(), h = image.height();
     uchar *bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
     for (int k = 0; k < h; ++k) {
         const std::uint8_t *src = rows + std::int64_t(k) * stride;
         QRgb *dst = reinterpret_cast<QRgb *>(bits + (topDown ? k : h - 1 - k) * bpl);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t p;
-            if (bpp == 16) {
-                p = std::uint32_t(src[2 * x]) | std::uint32_t(src[2 * x + 1]) << 8;
-            } else {
-                const std::uint8_t *q = src + 4 * x;
-                p = std::uint32_t(q[0]) | std::uint32_t(q[1]) << 8 | std::uint32_t(q[2]) << 16 |
-                    std::uint32_t(q[3]) << 24;
-            }
-            const QRgb c = 0xFF000000u | r(p) << 16 | g(p) << 8 | b(p);
-            dst[x] = target == Target::Masked ? masked(c) : c;
+        if (bpp == 16) {
+            if (target == Target::Masked)
+                bitFieldRow<2, true>(dst, src, w, share, ch);
+            else
+                bitFieldRow<2, false>(dst, src, w, share, ch);
+        } else {
+            if (target == Target::Masked)
+                bitFieldRow<4, true>(dst, src, w, share, ch);
+            else
+                bitFieldRow<4, false>(dst, src, w, share, ch);
         }
     }
 }
