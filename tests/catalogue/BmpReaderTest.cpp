@@ -481,3 +481,70 @@ TEST(BmpReader, HeadersAreCheckedBeforeTheRestOfTheFile) {
     EXPECT_THROW(BmpReader::bytesNeeded(good.left(20), 20), StreamReadError);
     EXPECT_EQ(BmpReader::bytesNeeded(QByteArray(), 0), 0);
 }
+
+namespace {
+enum class Result { Read, EndsEarly, NotValid };
+template <class F> Result resultOf(F f) {
+    try {
+        f();
+    } catch (const StreamReadError &) {
+        return Result::EndsEarly;
+    } catch (const PlatformError &) {
+        return Result::NotValid;
+    }
+    return Result::Read;
+}
+} // namespace
+
+// Damaged files of every layout: the picture for the screen fails exactly
+// where the plain read fails and otherwise holds the same pixels, and the
+// check of the headers alone agrees with the read about every header it
+// refuses.
+TEST(BmpReader, DamagedFilesGiveTheSameVerdictInEveryReader) {
+    std::mt19937 rng(20261223);
+    int read = 0, refused = 0;
+    for (const Variant &v : allVariants()) {
+        const QByteArray good = writeBmp(sourceFor(v.options.bitsPerPixel), v.options);
+        for (int m = 0; m < 12; ++m) {
+            QByteArray file = good;
+            const int changes = 1 + int(rng() % 3);
+            for (int c = 0; c < changes; ++c) {
+                // Mostly in the headers and the palette, where the decisions are.
+                const qsizetype at = qsizetype(rng() % std::uint32_t(rng() % 2 ? std::min<qsizetype>(file.size(), 80)
+                                                                                 : file.size()));
+                file[at] = char(rng());
+            }
+            if (m % 4 == 3)
+                file.truncate(qsizetype(rng() % std::uint32_t(file.size())));
+            SCOPED_TRACE(describe(v.options) + " mutation " + std::to_string(m));
+            BmpPicture plain, screen;
+            const Result a = resultOf([&] { plain = BmpReader::read(file); });
+            const Result b = resultOf([&] { screen = BmpReader::readMasked(file); });
+            ASSERT_EQ(a, b);
+            std::int64_t needed = -1;
+            const Result h =
+                resultOf([&] { needed = BmpReader::bytesNeeded(file.left(BmpReader::kHeadBytes), file.size()); });
+            if (h != Result::Read) {
+                EXPECT_EQ(a, h);
+            } else {
+                EXPECT_GE(needed, 0);
+                EXPECT_LE(needed, file.size());
+            }
+            if (a != Result::Read) {
+                ++refused;
+                continue;
+            }
+            ++read;
+            EXPECT_EQ(h, Result::Read);
+            ASSERT_EQ(screen.image.size(), plain.image.size());
+            for (int y = 0; y < plain.image.height(); ++y)
+                for (int x = 0; x < plain.image.width(); ++x) {
+                    const QRgb p = plain.image.pixel(x, y) | 0xFF000000u;
+                    ASSERT_EQ(screen.image.pixel(x, y), p == 0xFF00FF00u ? 0u : p) << x << "," << y;
+                }
+        }
+    }
+    // Both kinds of outcome were met often.
+    EXPECT_GT(read, 100);
+    EXPECT_GT(refused, 100);
+}

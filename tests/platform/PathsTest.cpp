@@ -204,3 +204,18 @@ TEST(InputFiles, ReadInStepsAndToTheEnd) {
     EXPECT_EQ(head, content);
     EXPECT_EQ(f->readAll(), QByteArray());
 }
+
+// A file made under a name typed in Windows-1252 (a train's name) gets that
+// name's own spelling on disk, and is listed and read back by it.
+TEST(ForeignPaths, ANewFileNamedInWindows1252IsSpeltInUtf8OnDisk) {
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + QString::fromUtf8("/Χρήστης");
+    ASSERT_TRUE(QDir().mkpath(folder + "/Special"));
+    const QByteArray dir = QFile::encodeName(folder) + "\\special";
+    writeFile(dir + "\\Zug \xDC" "ber.trn", "OKVoor=1\r\n");
+    EXPECT_TRUE(QFile::exists(folder + QString::fromUtf8("/Special/Zug Über.trn")));
+    EXPECT_EQ(listFiles(dir, "*.trn"), QList<QByteArray>{"Zug \xDC" "ber.trn"});
+    EXPECT_EQ(readFile(dir + "\\zug \xFC" "ber.TRN"), QByteArray("OKVoor=1\r\n"));
+    EXPECT_TRUE(deleteFile(dir + "\\Zug \xDC" "ber.trn"));
+    EXPECT_FALSE(QFile::exists(folder + QString::fromUtf8("/Special/Zug Über.trn")));
+}
