@@ -24,8 +24,8 @@
 
 #include <cstdio>
 #include <map>
-#include <vector>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -53,12 +53,9 @@ struct Layout {
     kivo::fixtures::BmpOptions options;
 };
 const Layout kLayouts[] = {
-    {"1 bpp", {1}},
-    {"4 bpp", {4}},
-    {"8 bpp", {8}},
-    {"RLE8", {8, kivo::fixtures::BmpHeader::Info40, kivo::fixtures::BmpCompression::Rle8}},
-    {"16 bpp", {16}},
-    {"24 bpp", {24}},
+    {"1 bpp", {1}},   {"4 bpp", {4}},
+    {"8 bpp", {8}},   {"RLE8", {8, kivo::fixtures::BmpHeader::Info40, kivo::fixtures::BmpCompression::Rle8}},
+    {"16 bpp", {16}}, {"24 bpp", {24}},
     {"32 bpp", {32}},
 };
 constexpr int kLayoutCount = int(sizeof kLayouts / sizeof kLayouts[0]);

@@ -260,7 +260,8 @@ void BuildWagonTable() {
         return;
     // The same report object still in place means no later fault replaced it.
     if (!shownForeignName.isNull() && k.ErrorReport.constData() == foreignReport.constData())
-        messages().information(fromAnsi(k.errmsg(1) + "\r\n") + shownForeignName + fromAnsi(": " + k.errmsgForeignName));
+        messages().information(fromAnsi(k.errmsg(1) + "\r\n") + shownForeignName +
+                               fromAnsi(": " + k.errmsgForeignName));
     else
         messages().information(fromAnsi(k.ErrorReport));
 }

@@ -42,7 +42,8 @@ void checkScreenReadAndHeaders(const QByteArray &file) {
             }
     }
     std::int64_t needed = -1;
-    const Outcome h = outcomeOf([&] { needed = kivo::BmpReader::bytesNeeded(file.left(kivo::BmpReader::kHeadBytes), file.size()); });
+    const Outcome h =
+        outcomeOf([&] { needed = kivo::BmpReader::bytesNeeded(file.left(kivo::BmpReader::kHeadBytes), file.size()); });
     if (h == Outcome::Read && (needed < 0 || needed > file.size()))
         std::abort();
     if (a == Outcome::Read && h != Outcome::Read)

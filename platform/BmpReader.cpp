@@ -513,8 +513,9 @@ BmpPicture decode(const QByteArray &data, Target target) {
 
     file.need(l.dataStart, l.stride * h);
     const std::uint8_t *rows = file.at(l.dataStart);
-    const bool plain32 = bpp == 32 && (l.compression == kBiRgb || (l.masks[0] == 0x00FF0000 &&
-                                                                    l.masks[1] == 0x0000FF00 && l.masks[2] == 0x000000FF));
+    const bool plain32 =
+        bpp == 32 &&
+        (l.compression == kBiRgb || (l.masks[0] == 0x00FF0000 && l.masks[1] == 0x0000FF00 && l.masks[2] == 0x000000FF));
     if (bpp <= 8 || bpp == 24 || plain32)
         decodeUncompressed(result.image, rows, l.stride, l.topDown, bpp, target, table.data());
     else

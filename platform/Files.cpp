@@ -10,8 +10,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -19,6 +17,8 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -358,8 +358,7 @@ Opened openRegular(const QByteArray &path, int &fd, qint64 &size, QByteArray &na
     if (fd < 0) {
         if (noSuchFile(errno))
             return Opened::Missing;
-        throw PlatformError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(decode(native), systemReason(errno)));
+        throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(decode(native), systemReason(errno)));
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -433,8 +432,9 @@ QByteArray readFile(const QByteArray &path) {
     case Opened::NotRegular:
         break;
     }
-    throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2")
-                            .arg(decode(native), isDirectory ? systemReason(EISDIR) : QStringLiteral("Not a regular file")));
+    throw PlatformError(
+        QStringLiteral("Cannot open file \"%1\". %2")
+            .arg(decode(native), isDirectory ? systemReason(EISDIR) : QStringLiteral("Not a regular file")));
 }
 
 std::optional<QByteArray> readFileIfExists(const QByteArray &path) {

@@ -510,8 +510,8 @@ TEST(BmpReader, DamagedFilesGiveTheSameVerdictInEveryReader) {
             const int changes = 1 + int(rng() % 3);
             for (int c = 0; c < changes; ++c) {
                 // Mostly in the headers and the palette, where the decisions are.
-                const qsizetype at = qsizetype(rng() % std::uint32_t(rng() % 2 ? std::min<qsizetype>(file.size(), 80)
-                                                                                 : file.size()));
+                const qsizetype at =
+                    qsizetype(rng() % std::uint32_t(rng() % 2 ? std::min<qsizetype>(file.size(), 80) : file.size()));
                 file[at] = char(rng());
             }
             if (m % 4 == 3)

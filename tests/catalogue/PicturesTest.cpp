@@ -394,8 +394,11 @@ TEST_F(PicturesTest, LoadedPictureIsInTheScreensFormatWithGreenTransparent) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             source.setPixel(x, y, qRgb(0, 255, 0));
-    const BmpOptions layouts[] = {{8}, {1, BmpHeader::Os2_16}, {4, BmpHeader::Os2_64, BmpCompression::Rle4},
-                                  {8, BmpHeader::Os2_24, BmpCompression::Rle8}, {24, BmpHeader::Os2_64}};
+    const BmpOptions layouts[] = {{8},
+                                  {1, BmpHeader::Os2_16},
+                                  {4, BmpHeader::Os2_64, BmpCompression::Rle4},
+                                  {8, BmpHeader::Os2_24, BmpCompression::Rle8},
+                                  {24, BmpHeader::Os2_64}};
     for (const BmpOptions &o : layouts) {
         SCOPED_TRACE(o.bitsPerPixel);
         const QByteArray name = "p" + QByteArray::number(int(o.header)) + QByteArray::number(o.bitsPerPixel) + ".bmp";

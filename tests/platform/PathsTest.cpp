@@ -88,7 +88,8 @@ TEST(ForeignPaths, AWinePrefixUnderAForeignFolderGivesItsWindowsDirectory) {
     touch(prefix + "/system.reg", "[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion] 1\n"
                                   "\"SystemRoot\"=\"C:\\\\windows\"\n");
     const QByteArray oldRoot = qgetenv("KIVO_SYSTEMROOT"), oldPrefix = qgetenv("WINEPREFIX");
-    const bool rootSet = qEnvironmentVariableIsSet("KIVO_SYSTEMROOT"), prefixSet = qEnvironmentVariableIsSet("WINEPREFIX");
+    const bool rootSet = qEnvironmentVariableIsSet("KIVO_SYSTEMROOT"),
+               prefixSet = qEnvironmentVariableIsSet("WINEPREFIX");
     qunsetenv("KIVO_SYSTEMROOT");
     qputenv("WINEPREFIX", QFile::encodeName(prefix));
     EXPECT_EQ(windowsDirectory(), QFile::encodeName(QDir(prefix + "/drive_c").canonicalPath()) + "/windows");
@@ -212,10 +213,16 @@ TEST(ForeignPaths, ANewFileNamedInWindows1252IsSpeltInUtf8OnDisk) {
     const QString folder = tmp.path() + QString::fromUtf8("/Χρήστης");
     ASSERT_TRUE(QDir().mkpath(folder + "/Special"));
     const QByteArray dir = QFile::encodeName(folder) + "\\special";
-    writeFile(dir + "\\Zug \xDC" "ber.trn", "OKVoor=1\r\n");
+    writeFile(dir + "\\Zug \xDC"
+                    "ber.trn",
+              "OKVoor=1\r\n");
     EXPECT_TRUE(QFile::exists(folder + QString::fromUtf8("/Special/Zug Über.trn")));
-    EXPECT_EQ(listFiles(dir, "*.trn"), QList<QByteArray>{"Zug \xDC" "ber.trn"});
-    EXPECT_EQ(readFile(dir + "\\zug \xFC" "ber.TRN"), QByteArray("OKVoor=1\r\n"));
-    EXPECT_TRUE(deleteFile(dir + "\\Zug \xDC" "ber.trn"));
+    EXPECT_EQ(listFiles(dir, "*.trn"), QList<QByteArray>{"Zug \xDC"
+                                                         "ber.trn"});
+    EXPECT_EQ(readFile(dir + "\\zug \xFC"
+                             "ber.TRN"),
+              QByteArray("OKVoor=1\r\n"));
+    EXPECT_TRUE(deleteFile(dir + "\\Zug \xDC"
+                                 "ber.trn"));
     EXPECT_FALSE(QFile::exists(folder + QString::fromUtf8("/Special/Zug Über.trn")));
 }
