@@ -1,11 +1,14 @@
-// Decoding a wagon picture of 600 x 60 at 8 and 24 bits per pixel with our own
-// reader beside Qt's QImageReader on the same file, in the same run, and the
-// whole LoadWagonPicture (read, decode, green to transparent, screen format).
-// Prints the medians and the ratio of our decoding to Qt's (target <= 1.2).
+// Decoding a wagon picture of 600 x 60 at every depth (1, 4, 8, RLE8, 16, 24
+// and 32 bits per pixel) with our own reader beside Qt's QImageReader on the
+// same file, in the same run (target: at most 1.0 x Qt at every depth), and
+// the whole LoadWagonPicture at 8 and 24 bits (read, decode into the screen's
+// format with pure green transparent; target at 8 bits: at most 1.2 x Qt's
+// decoding alone). Runs are interleaved at random, so that a busy moment of
+// the machine does not fall on one side only. Prints the medians and the
+// ratios.
 #include "catalogue/Kivo_List.h"
 #include "catalogue/PicturesGui.h"
 #include "catalogue/WagonImageWidget.h"
-#include "platform/Ansi.h"
 #include "platform/BmpReader.h"
 #include "platform/Files.h"
 #include "tools/fixtures/BmpWriter.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,12 +47,25 @@ QImage wagonPicture() {
     return img;
 }
 
-QByteArray pictureName(int bpp) { return "wagon" + QByteArray::number(bpp) + ".bmp"; }
+// The layouts measured, by benchmark argument.
+struct Layout {
+    const char *label;
+    kivo::fixtures::BmpOptions options;
+};
+const Layout kLayouts[] = {
+    {"1 bpp", {1}},   {"4 bpp", {4}},
+    {"8 bpp", {8}},   {"RLE8", {8, kivo::fixtures::BmpHeader::Info40, kivo::fixtures::BmpCompression::Rle8}},
+    {"16 bpp", {16}}, {"24 bpp", {24}},
+    {"32 bpp", {32}},
+};
+constexpr int kLayoutCount = int(sizeof kLayouts / sizeof kLayouts[0]);
 
-QString nativeFile(int bpp) { return gDir->path() + "/Kivo/Trains/" + QString::fromLatin1(pictureName(bpp)); }
+QByteArray pictureName(int layout) { return "wagon" + QByteArray::number(layout) + ".bmp"; }
+
+QString nativeFile(int layout) { return gDir->path() + "/Kivo/Trains/" + QString::fromLatin1(pictureName(layout)); }
 
 void BM_OurReader(benchmark::State &state) {
-    const QByteArray path = kivo::toAnsi(nativeFile(int(state.range(0))));
+    const QByteArray path = QFile::encodeName(nativeFile(int(state.range(0))));
     for (auto _ : state) {
         kivo::BmpPicture p = kivo::BmpReader::read(kivo::readFile(path));
         benchmark::DoNotOptimize(p.image.constBits());
@@ -65,7 +82,7 @@ void BM_QImageReader(benchmark::State &state) {
 }
 
 void BM_LoadWagonPicture(benchmark::State &state) {
-    const int row = state.range(0) == 8 ? 0 : 1;
+    const int row = int(state.range(0));
     kivo::WagonImageWidget image;
     kivo::WagonInfo info;
     for (auto _ : state) {
@@ -74,9 +91,17 @@ void BM_LoadWagonPicture(benchmark::State &state) {
     }
 }
 
-BENCHMARK(BM_OurReader)->Arg(8)->Arg(24)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_QImageReader)->Arg(8)->Arg(24)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoadWagonPicture)->Arg(8)->Arg(24)->Repetitions(15)->ReportAggregatesOnly(true);
+void allLayouts(benchmark::internal::Benchmark *b) {
+    for (int i = 0; i < kLayoutCount; ++i)
+        b->Arg(i);
+}
+
+// The layouts of the wagon pictures the program meets most: 8 and 24 bits.
+constexpr int k8Bit = 2, k24Bit = 5;
+
+BENCHMARK(BM_OurReader)->Apply(allLayouts)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QImageReader)->Apply(allLayouts)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadWagonPicture)->Arg(k8Bit)->Arg(k24Bit)->Repetitions(15)->ReportAggregatesOnly(true);
 
 // Keeps the medians so that the ratios can be printed at the end.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -106,33 +131,45 @@ int main(int argc, char **argv) {
     QDir(dir.path()).mkpath("Kivo/Trains");
     kivo::KivoList list;
     kivo::setKivo(&list);
-    list.start.SystemRootDir = kivo::toAnsi(dir.path());
+    list.start.SystemRootDir = QFile::encodeName(dir.path());
     list.start.DataDir = list.start.SystemRootDir + "\\Kivo";
     const QImage picture = wagonPicture();
-    for (int bpp : {8, 24}) {
-        QFile f(nativeFile(bpp));
+    for (int i = 0; i < kLayoutCount; ++i) {
+        QFile f(nativeFile(i));
         if (!f.open(QIODevice::WriteOnly))
             return 1;
-        f.write(kivo::fixtures::writeBmp(picture, {bpp}));
+        f.write(kivo::fixtures::writeBmp(picture, kLayouts[i].options));
         kivo::WagonRecord r;
-        r.Info.Name = "Wagon " + QByteArray::number(bpp);
-        r.Info.Bitmap = pictureName(bpp);
+        r.Info.Name = "Wagon " + QByteArray::number(i);
+        r.Info.Bitmap = pictureName(i);
         list.WagonTable.push_back(r);
     }
-    list.WagonCount = 2;
+    list.WagonCount = std::uint16_t(kLayoutCount);
 
-    benchmark::Initialize(&argc, argv);
+    // Interleaved unless the command line says otherwise.
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (int bpp : {8, 24}) {
-        const std::string arg = "/" + std::to_string(bpp);
+    for (int i = 0; i < kLayoutCount; ++i) {
+        const std::string arg = "/" + std::to_string(i);
         const double ours = reporter.medians["BM_OurReader" + arg];
         const double qt = reporter.medians["BM_QImageReader" + arg];
+        if (ours > 0 && qt > 0)
+            std::printf("%-6s: our reader %.1f us, QImageReader %.1f us: ratio %.2f (target <= 1.00)\n",
+                        kLayouts[i].label, ours / 1000, qt / 1000, ours / qt);
+    }
+    for (int i : {k8Bit, k24Bit}) {
+        const std::string arg = "/" + std::to_string(i);
+        const double qt = reporter.medians["BM_QImageReader" + arg];
         const double load = reporter.medians["BM_LoadWagonPicture" + arg];
-        if (ours > 0 && qt > 0 && load > 0)
-            std::printf("%2d bpp: LoadWagonPicture %.1f us (read, decode, convert for the screen), "
-                        "QImageReader %.1f us: ratio %.2f (target <= 1.20); our reader alone %.1f us, ratio %.2f\n",
-                        bpp, load / 1000, qt / 1000, load / qt, ours / 1000, ours / qt);
+        if (qt > 0 && load > 0)
+            std::printf("%-6s: LoadWagonPicture %.1f us (read, decode for the screen, pure green transparent), "
+                        "QImageReader %.1f us: ratio %.2f%s\n",
+                        kLayouts[i].label, load / 1000, qt / 1000, load / qt, i == k8Bit ? " (target <= 1.20)" : "");
     }
     kivo::setKivo(nullptr);
     benchmark::Shutdown();

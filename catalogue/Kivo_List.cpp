@@ -36,6 +36,12 @@ const std::array<QByteArray, 13> &KivoList::defaultErrmsgLines() {
     return lines;
 }
 
+const QByteArray &KivoList::defaultErrmsgForeignName() {
+    static const QByteArray line = "has a name with characters outside the Windows character set; "
+                                   "KIVO screensaver cannot read it!";
+    return line;
+}
+
 KivoList &kivo() { return *gCurrent; }
 
 KivoList *setKivo(KivoList *list) {

@@ -84,6 +84,10 @@ public:
     std::array<QByteArray, 13> errmsgLines;
     static const std::array<QByteArray, 13> &defaultErrmsgLines();
     const QByteArray &errmsg(int line) const { return errmsgLines.at(line - 1); }
+    // The report's reason for a wagon file whose own name has no Windows-1252
+    // form (the screensaver cannot open it), key Kivo_List.errmsg1_line14.
+    QByteArray errmsgForeignName = defaultErrmsgForeignName();
+    static const QByteArray &defaultErrmsgForeignName();
 
     // The wagon catalogue.
     std::vector<WagonRecord> WagonTable;

@@ -136,7 +136,7 @@ void ShowCatalogueItem(const QList<QByteArray> &list, int selected, PictureAreaW
     if (selected < 0 || selected >= list.size())
         return;
     k.ShownCompositionIndex = -2;
-    k.LastShownWagon = FindItemIgnoringCase(k.DescrListBox, list[selected]);
+    k.LastShownWagon = FindFileItem(k.DescrListBox, list[selected]);
     ShowWagon(area, errorLabel, description, k.LastShownWagon, info);
 }
 

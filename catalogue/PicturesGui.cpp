@@ -31,24 +31,32 @@ bool LoadWagonPicture(WagonImageWidget *image, int index, WagonInfo &info) {
         image->hide();
         return false;
     }
-    // The file is read whole and closed inside readFile, whatever follows. A
-    // missing file hides the picture; one that exists but cannot be read is
+    // Only a regular file is opened (a FIFO of that name counts as missing).
+    // Its headers are read and checked first, so a file that is refused or
+    // cut short costs its first bytes, not its whole size; then only what
+    // the picture needs is read. The file is closed when this returns,
+    // whatever follows. A file that exists but cannot be opened or read is
     // the platform's error.
-    const std::optional<QByteArray> file = readFileIfExists(k.WagonDir() + "\\" + info.Bitmap);
+    std::optional<InputFile> file = InputFile::open(k.WagonDir() + "\\" + info.Bitmap);
     if (!file) {
         image->hide();
         return false;
     }
-    const QByteArray &data = *file;
     image->setTransparent(true);
     BmpPicture picture;
     try {
-        picture = BmpReader::read(data);
+        QByteArray data;
+        file->readInto(data, qsizetype(BmpReader::kHeadBytes));
+        const std::int64_t needed = BmpReader::bytesNeeded(data, file->size());
+        file->readInto(data, qsizetype(needed));
+        // Decoded straight into the screen's format with pure green
+        // transparent, in one pass.
+        picture = BmpReader::readMasked(data);
     } catch (const StreamReadError &) {
         image->hide();
         return false;
     }
-    image->setPicture(picture.image);
+    image->setMaskedPicture(picture.image);
     image->show();
     info.PictureFacts = makePictureFacts(picture.image.width(), picture.image.height(), picture.depth);
     return image->shown();

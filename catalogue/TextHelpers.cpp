@@ -63,4 +63,9 @@ int FindItemIgnoringCase(const QList<QByteArray> &list, const QByteArray &text) 
     return -1;
 }
 
+int FindFileItem(const QList<QByteArray> &list, const QByteArray &text) {
+    const int exact = FindExactItem(list, text);
+    return exact >= 0 ? exact : FindItemIgnoringCase(list, text);
+}
+
 } // namespace kivo

@@ -24,4 +24,10 @@ int FindExactItem(const QList<QByteArray> &list, const QByteArray &text);
 // a-z; -1 when none.
 int FindItemIgnoringCase(const QList<QByteArray> &list, const QByteArray &text);
 
+// The position of the item equal to text, case counted, and when there is
+// none the first one equal without regard to the case of a-z; -1 when none.
+// Two wagon files whose names differ only in case (possible on Linux) each
+// find their own row this way.
+int FindFileItem(const QList<QByteArray> &list, const QByteArray &text);
+
 } // namespace kivo

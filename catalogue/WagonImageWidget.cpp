@@ -55,17 +55,42 @@ QImage WagonImageWidget::maskedPicture(const QImage &image) {
     return out;
 }
 
+namespace {
+// A masked picture with its transparent pixels pure green again.
+QImage unmasked(const QImage &masked) {
+    QImage out = masked.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        const QRgb *src = reinterpret_cast<const QRgb *>(masked.constScanLine(y));
+        QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if (qAlpha(src[x]) == 0)
+                dst[x] = WagonImageWidget::kTransparentColour;
+    }
+    return out;
+}
+} // namespace
+
 void WagonImageWidget::convert() {
     if (source_.isNull())
         pixmap_ = QPixmap();
     else if (transparent_)
-        pixmap_ = QPixmap::fromImage(maskedPicture(source_), Qt::NoFormatConversion);
+        pixmap_ = QPixmap::fromImage(sourceMasked_ ? source_ : maskedPicture(source_), Qt::NoFormatConversion);
     else
-        pixmap_ = QPixmap::fromImage(source_);
+        pixmap_ = QPixmap::fromImage(sourceMasked_ ? unmasked(source_) : source_);
+}
+
+void WagonImageWidget::setMaskedPicture(const QImage &premultiplied) {
+    source_ = premultiplied;
+    sourceMasked_ = true;
+    convert();
+    if (autoSize_)
+        resize(pixmap_.size());
+    update();
 }
 
 void WagonImageWidget::setPicture(const QImage &image) {
     source_ = image;
+    sourceMasked_ = false;
     convert();
     if (autoSize_)
         resize(pixmap_.size());

@@ -21,6 +21,11 @@ class WagonImageWidget : public QWidget {
     // empty 0 x 0 picture.
     void setPicture(const QImage &image);
     void clearPicture() { setPicture(QImage()); }
+    // Takes a picture already in the screen's format with pure green made
+    // transparent (BmpReader::readMasked): with Transparent on it is shown as
+    // it is, with no second pass; with Transparent off its transparent
+    // pixels show pure green again.
+    void setMaskedPicture(const QImage &premultiplied);
 
     const QPixmap &pixmap() const { return pixmap_; }
     QSize pictureSize() const { return pixmap_.size(); }
@@ -58,6 +63,7 @@ class WagonImageWidget : public QWidget {
     void convert();
 
     QImage source_;
+    bool sourceMasked_ = false; // source_ is a masked picture
     QPixmap pixmap_;
     bool autoSize_ = true;
     bool stretch_ = false;

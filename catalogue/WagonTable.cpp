@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 
+#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -18,14 +19,9 @@
 namespace kivo {
 namespace {
 
-// dir as it is spelled on disk, when that spelling survives the trip through
-// Windows-1252; dir itself otherwise. Paths under it then need no lookup of
+// dir as it is spelled on disk, so that paths under it need no lookup of
 // each component without regard to case.
-QByteArray diskSpelling(const QByteArray &dir) {
-    const QString native = nativePath(dir);
-    const QByteArray ansi = toAnsi(native);
-    return fromAnsi(ansi) == native ? ansi : dir;
-}
+QByteArray diskSpelling(const QByteArray &dir) { return nativePathBytes(dir); }
 
 // Whether a picture name names a regular file of the wagon directory,
 // without regard to case, answered from one listing of the directory.
@@ -161,6 +157,32 @@ void sortWagonRecords(std::vector<WagonRecord> &rows) {
     rows = std::move(sorted);
 }
 
+namespace {
+
+// A listed wagon file: its Windows-1252 name, or (foreign) its name as the
+// file system spells it when it has no Windows-1252 form.
+struct ListedWagon {
+    QByteArray name;
+    bool foreign = false;
+};
+
+// The wagon files in list order: the names without a Windows-1252 form take
+// the place their "?" forms give them among the others.
+std::vector<ListedWagon> mergedListing(const QList<QByteArray> &files, const QList<QByteArray> &foreign) {
+    std::vector<ListedWagon> out;
+    out.reserve(std::size_t(files.size() + foreign.size()));
+    qsizetype i = 0, j = 0;
+    while (i < files.size() || j < foreign.size()) {
+        if (j < foreign.size() && (i == files.size() || fileNameLess(toAnsi(QFile::decodeName(foreign[j])), files[i])))
+            out.push_back({foreign[j++], true});
+        else
+            out.push_back({files[i++], false});
+    }
+    return out;
+}
+
+} // namespace
+
 void BuildWagonTable() {
     KivoList &k = kivo();
     k.ErrorReport.clear();
@@ -168,13 +190,18 @@ void BuildWagonTable() {
     // One listing of the wagon directory serves both the wagon file list
     // (its "*.wgn" names, in the same sorted order as a refresh gives) and
     // the picture test.
-    const QList<QByteArray> all = listFiles(dir, "*");
+    QList<QByteArray> foreignAll;
+    const QList<QByteArray> all = listFiles(dir, "*", &foreignAll);
+    QList<QByteArray> foreign;
     if (k.FileListBox2.Directory == dir) {
         QList<QByteArray> matching;
         for (const QByteArray &name : all)
             if (matchesMask(name, k.FileListBox2.Mask))
                 matching.append(name);
         k.FileListBox2.Items = std::move(matching);
+        for (const QByteArray &name : foreignAll)
+            if (matchesMask(toAnsi(QFile::decodeName(name)), k.FileListBox2.Mask))
+                foreign.append(name);
     } else {
         k.FileListBox2.refresh();
     }
@@ -186,7 +213,21 @@ void BuildWagonTable() {
     // leaves the previous catalogue as it was.
     std::vector<WagonRecord> table(std::size_t(files.size()));
     std::size_t slot = 0;
-    for (const QByteArray &name : files) {
+    // A wagon file whose name has no Windows-1252 form cannot be opened by
+    // the screensaver, so it is a fault of its own. The report is kept in
+    // Windows-1252 (the name with "?" for what the code page lacks, as a
+    // Windows program sees it); the box shows the name as it is on disk.
+    QString shownForeignName;
+    QByteArray foreignReport;
+    for (const ListedWagon &listed : mergedListing(files, foreign)) {
+        if (listed.foreign) {
+            const QString onDisk = QFile::decodeName(listed.name);
+            k.ErrorReport = k.errmsg(1) + "\r\n" + toAnsi(onDisk) + ": " + k.errmsgForeignName;
+            foreignReport = k.ErrorReport;
+            shownForeignName = onDisk;
+            continue;
+        }
+        const QByteArray &name = listed.name;
         WagonRecord &row = table[slot];
         row.Info.FileName = name.left(WagonInfo::kFileNameMax);
         const QByteArray shortBase = shortBaseName(dir, name);
@@ -215,7 +256,13 @@ void BuildWagonTable() {
     k.WagonListBox = std::move(names);
     k.DescrListBox = std::move(fileNames);
 
-    if (!k.ErrorReport.isEmpty())
+    if (k.ErrorReport.isEmpty())
+        return;
+    // The same report object still in place means no later fault replaced it.
+    if (!shownForeignName.isNull() && k.ErrorReport.constData() == foreignReport.constData())
+        messages().information(fromAnsi(k.errmsg(1) + "\r\n") + shownForeignName +
+                               fromAnsi(": " + k.errmsgForeignName));
+    else
         messages().information(fromAnsi(k.ErrorReport));
 }
 

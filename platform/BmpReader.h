@@ -2,8 +2,10 @@
 // Our own reader of Windows bitmap files (".BMP"), the picture format of every
 // wagon. It reads 1, 4, 8, 16, 24 and 32 bits per pixel; uncompressed rows,
 // bit fields, RLE4 and RLE8 (with end-of-line, end-of-bitmap and delta
-// escapes); bottom-up and top-down rows; the OS/2 core header (12 bytes) and
-// the Windows info headers of 40, 52, 56, 108 and 124 bytes.
+// escapes); bottom-up and top-down rows; the OS/2 core header (12 bytes), the
+// OS/2 2.x header (16 to 64 bytes, the 40-byte field layout; its Huffman and
+// 24-bit RLE compressions are refused) and the Windows info headers of 40,
+// 52, 56, 108 and 124 bytes.
 #include <QByteArray>
 #include <QImage>
 
@@ -39,6 +41,23 @@ class BmpReader {
     //   header size, depth or compression, a side of 0 or beyond the bounds):
     //   throws PlatformError("Bitmap image is not valid").
     static BmpPicture read(const QByteArray &file);
+
+    // The same picture ready for the screen, decoded in one pass:
+    // Format_ARGB32_Premultiplied, every pixel opaque except pure green (red
+    // 0, green 255, blue 0), which is fully transparent. Same depth, same
+    // failures.
+    static BmpPicture readMasked(const QByteArray &file);
+
+    // The start of a file that holds every header and palette: a reader
+    // that has this much (or the whole file, when shorter) can check the
+    // file before reading the rest.
+    static constexpr std::int64_t kHeadBytes = 2048;
+    // Checks the headers and palette at the start of a file of fileSize
+    // bytes (head: its first kHeadBytes, or all of it) and gives how many
+    // bytes from the start the decoder needs: up to the end of the last
+    // pixel row, or for RLE the end of the stream. Throws exactly what read
+    // would throw for these headers, before any more of the file is read.
+    static std::int64_t bytesNeeded(const QByteArray &head, std::int64_t fileSize);
 };
 
 } // namespace kivo

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -24,7 +25,8 @@ QString helpFilePath(const QByteArray &systemRootDir, const QByteArray &helpFile
 void showHelpTopics(const QByteArray &systemRootDir, const QByteArray &helpFile) {
     const QString file = helpFilePath(systemRootDir, helpFile);
     const HelpCommand cmd = helpCommand(file, [](const QString &name) { return QStandardPaths::findExecutable(name); });
-    if (!cmd.program.isEmpty() && fileExists(toAnsi(file)) && QProcess::startDetached(cmd.program, cmd.arguments))
+    if (!cmd.program.isEmpty() && fileExists(QFile::encodeName(file)) &&
+        QProcess::startDetached(cmd.program, cmd.arguments))
         return;
     messages().information(QStringLiteral("Help file: %1").arg(file));
 }

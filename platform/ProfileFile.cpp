@@ -123,11 +123,13 @@ std::vector<Line> parseLines(const QByteArray &content) {
 } // namespace
 
 ProfileFile::ProfileFile(const QByteArray &path) {
-    QFile f(nativePath(path));
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray content = f.readAll();
-        if (f.error() == QFileDevice::NoError)
-            index(content);
+    // Only a regular file is read: a FIFO or a directory of that name reads
+    // as a missing file instead of waiting for ever.
+    try {
+        if (std::optional<QByteArray> content = readFileIfExists(path))
+            index(*content);
+    } catch (const PlatformError &) {
+        // unreadable: read as empty
     }
 }
 

@@ -1,6 +1,5 @@
 #include "platform/SystemRoot.h"
 
-#include "platform/Ansi.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -80,12 +79,14 @@ QString mapWineDrivePath(const QString &prefix, const QByteArray &windowsPath) {
     if (base.isEmpty())
         return {};
     QByteArray rest = windowsPath.mid(2);
-    return nativePath(toAnsi(base) + (rest.startsWith('\\') || rest.startsWith('/') ? rest : "\\" + rest));
+    return nativePath(QFile::encodeName(base) + (rest.startsWith('\\') || rest.startsWith('/') ? rest : "\\" + rest));
 }
 
 QByteArray windowsDirectory() {
+    // The bytes as the environment holds them: a folder name in any script
+    // stays the file system's own.
     if (qEnvironmentVariableIsSet("KIVO_SYSTEMROOT"))
-        return toAnsi(qEnvironmentVariable("KIVO_SYSTEMROOT"));
+        return qgetenv("KIVO_SYSTEMROOT");
     QString prefix = qEnvironmentVariable("WINEPREFIX");
     if (prefix.isEmpty())
         prefix = QDir::homePath() + QLatin1String("/.wine");
@@ -96,7 +97,7 @@ QByteArray windowsDirectory() {
     if (value.isEmpty())
         return {};
     const QString native = mapWineDrivePath(prefix, value);
-    return native.isEmpty() ? QByteArray() : toAnsi(native);
+    return native.isEmpty() ? QByteArray() : QFile::encodeName(native);
 }
 
 OsVersion osVersion() {

@@ -6,7 +6,7 @@
 
 namespace kivo {
 
-// The Windows directory as a native path (Windows-1252 bytes): the
+// The Windows directory as a native path, in the file system's own bytes: the
 // environment variable KIVO_SYSTEMROOT when set; otherwise the value
 // "SystemRoot" of the Wine prefix ($WINEPREFIX, else ~/.wine), its drive
 // letter mapped through the prefix's dosdevices/; otherwise empty.

@@ -5,6 +5,7 @@
 #include "catalogue/WagonTable.h"
 #include "dialogs/Kivo_Unit5.h"
 #include "platform/Ansi.h"
+#include "platform/Files.h"
 #include "platform/HandlerGui.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
@@ -217,17 +218,18 @@ void TForm2::FormActivate() {
 void TForm2::installationCheck() {
     const KivoList &k = kivo();
     const InstallMessages &m = k.installMessages;
-    const QByteArray inDir = "\r\n" + m.Form7_inDirLbl + " " + k.start.SystemRootDir;
-    QByteArray text;
+    // The directory is shown as the file system spells it, in any script.
+    const QString inDir = crlfToNewline("\r\n" + m.Form7_inDirLbl + " ") + displayPath(k.start.SystemRootDir);
+    QString text;
     if (!k.start.ScreensaverInstalled && !k.start.DataDirExists)
-        text = m.Form2_msg1;
+        text = crlfToNewline(m.Form2_msg1);
     else if (!k.start.DataDirExists)
-        text = m.Form1_msg2 + "\r\n" + m.Form2_msg2_line2 + inDir;
+        text = crlfToNewline(m.Form1_msg2 + "\r\n" + m.Form2_msg2_line2) + inDir;
     else if (!k.start.ScreensaverInstalled)
-        text = m.Form1_msg2 + "\r\n" + m.Form2_msg2_line3 + inDir;
+        text = crlfToNewline(m.Form1_msg2 + "\r\n" + m.Form2_msg2_line3) + inDir;
     else
         return;
-    messages().information(crlfToNewline(text));
+    messages().information(text);
 }
 
 void TForm2::CompTrnsBtnClick() {

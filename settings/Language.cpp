@@ -44,6 +44,7 @@ void refreshProgramTexts(KivoList &k, const LanguagePass &pass) {
     const auto &defaults = KivoList::defaultErrmsgLines();
     for (size_t i = 0; i < defaults.size(); ++i)
         k.errmsgLines[i] = pass.text("Kivo_List.errmsg1_line" + QByteArray::number(qulonglong(i + 1)), defaults[i]);
+    k.errmsgForeignName = pass.text("Kivo_List.errmsg1_line14", KivoList::defaultErrmsgForeignName());
 
     const InstallMessages english;
     k.installMessages.Form2_msg1 = pass.text("Form2.msg1", english.Form2_msg1);

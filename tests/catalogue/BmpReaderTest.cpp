@@ -96,7 +96,8 @@ struct Variant {
 };
 
 std::string describe(const BmpOptions &o) {
-    static const char *headers[] = {"Core12", "Info40", "V2_52", "V3_56", "V4_108", "V5_124"};
+    static const char *headers[] = {"Core12", "Info40", "V2_52",  "V3_56", "V4_108",
+                                    "V5_124", "Os2_16", "Os2_24", "Os2_64"};
     static const char *comps[] = {"None", "BitFields", "Rle4", "Rle8"};
     return std::to_string(o.bitsPerPixel) + " bpp " + headers[int(o.header)] + " " + comps[int(o.compression)] +
            (o.topDown ? " top-down" : "") + (o.mask565 ? " 565" : "");
@@ -135,6 +136,9 @@ TEST(BmpReader, WriterOutputIsReadTheSameByQtsOwnReader) {
     // holds are compared.)
     for (const Variant &v : allVariants()) {
         if (v.options.header == BmpHeader::V2_52 || v.options.header == BmpHeader::V3_56)
+            continue;
+        // Qt knows the OS/2 2.x header only at its full 64 bytes.
+        if (v.options.header == BmpHeader::Os2_16 || v.options.header == BmpHeader::Os2_24)
             continue;
         SCOPED_TRACE(describe(v.options));
         QByteArray file = writeBmp(sourceFor(v.options.bitsPerPixel), v.options);
@@ -293,6 +297,8 @@ TEST(BmpReader, FailureClasses) {
     const QByteArray good8 = writeBmp(sourceFor(8), {8});
     const QByteArray rle8 = writeBmp(sourceFor(8), {8, BmpHeader::Info40, BmpCompression::Rle8});
     const QByteArray core4 = writeBmp(sourceFor(4), {4, BmpHeader::Core12});
+    const QByteArray os2Mono = writeBmp(sourceFor(1), {1, BmpHeader::Os2_64});
+    const QByteArray os2True = writeBmp(sourceFor(24), {24, BmpHeader::Os2_64});
     auto patched = [](QByteArray f, int at, std::uint32_t v) {
         put32(f, at, v);
         return f;
@@ -320,7 +326,12 @@ TEST(BmpReader, FailureClasses) {
         {"pixel offset beyond the end", patched(good24, 10, 1u << 30), Outcome::EndsEarly},
         {"a GIF", QByteArray("GIF89a") + QByteArray(100, '\0'), Outcome::NotValid},
         {"text", QByteArray(200, 'a'), Outcome::NotValid},
-        {"unknown header size 64", patched(good24, 14, 64), Outcome::NotValid},
+        {"unknown header size 72", patched(good24, 14, 72), Outcome::NotValid},
+        {"unknown header size 15", patched(good24, 14, 15), Outcome::NotValid},
+        {"OS/2 2.x Huffman 1D", patched(os2Mono, 30, 3), Outcome::NotValid},
+        {"OS/2 2.x 24-bit RLE", patched(os2True, 30, 4), Outcome::NotValid},
+        {"OS/2 2.x header cut", os2True.left(14 + 50), Outcome::EndsEarly},
+        {"OS/2 2.x rows cut", os2True.chopped(2), Outcome::EndsEarly},
         {"JPEG compression", patched(good24, 30, 4), Outcome::NotValid},
         {"RLE8 at 24 bpp", patched(good24, 30, 1), Outcome::NotValid},
         {"2 bits per pixel", patched16(good8, 28, 2), Outcome::NotValid},
@@ -379,3 +390,161 @@ TEST(BmpReaderDeathTest, AbsurdHeaderIsRefusedWithoutAllocatingIt) {
     EXPECT_EXIT(readWithLittleMemory(file), ::testing::ExitedWithCode(0), "");
 }
 #endif
+
+// The OS/2 2.x header at every size from 16 to 64 bytes: the fields of the
+// 40-byte layout that the size holds are read, the others count as 0.
+TEST(BmpReader, Os2InfoHeadersOfEverySizeAreRead) {
+    const QImage source = sourceFor(8);
+    const QByteArray full = writeBmp(source, {8, BmpHeader::Os2_64});
+    const QByteArray pixels = full.mid(bmpPixelDataOffset(full));
+    // The full palette of 256 entries, which a header without a colour
+    // count calls for.
+    const qsizetype colours = qsizetype(full[14 + 32]) & 0xFF;
+    ASSERT_GT(colours, 2);
+    const QByteArray palette = full.mid(14 + 64, colours * 4) + QByteArray((256 - colours) * 4, '\0');
+    for (int size = 16; size <= 64; ++size) {
+        if (size == 40 || size == 52 || size == 56)
+            continue; // Windows headers of their own
+        SCOPED_TRACE(size);
+        QByteArray header = full.mid(14, 40);
+        header.resize(size > 40 ? 40 : size);
+        if (size > 40)
+            header.append(QByteArray(size - 40, '\0'));
+        put32(header, 0, std::uint32_t(size));
+        if (size >= 36)
+            put32(header, 32, 0); // colour count 0: all 256 entries
+        ASSERT_EQ(header.size(), size);
+        QByteArray file = "BM" + QByteArray(12, '\0') + header + palette + pixels;
+        put32(file, 2, std::uint32_t(file.size()));
+        put32(file, 10, std::uint32_t(14 + size + palette.size()));
+        const BmpPicture pic = BmpReader::read(file);
+        EXPECT_EQ(pic.depth, 8);
+        EXPECT_EQ(diffAt(source, pic.image), "");
+    }
+}
+
+// The picture for the screen: the same pixels as the plain read, pure green
+// made fully transparent, at every layout.
+TEST(BmpReader, MaskedReadIsThePlainReadWithPureGreenTransparent) {
+    for (const Variant &v : allVariants()) {
+        SCOPED_TRACE(describe(v.options));
+        // The colour of the first pixel becomes pure green everywhere, so the
+        // palettes keep their sizes.
+        QImage source = sourceFor(v.options.bitsPerPixel);
+        const QRgb first = source.pixel(0, 0);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                if (source.pixel(x, y) == first)
+                    source.setPixel(x, y, qRgb(0, 255, 0));
+        if (v.options.bitsPerPixel >= 24)
+            source.setPixel(1, 0, qRgb(0, 254, 0)); // near green stays opaque
+        const QByteArray file = writeBmp(source, v.options);
+        const BmpPicture plain = BmpReader::read(file);
+        const BmpPicture screen = BmpReader::readMasked(file);
+        EXPECT_EQ(screen.depth, plain.depth);
+        ASSERT_EQ(screen.image.format(), QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(screen.image.size(), plain.image.size());
+        int transparent = 0;
+        for (int y = 0; y < plain.image.height(); ++y)
+            for (int x = 0; x < plain.image.width(); ++x) {
+                const QRgb p = plain.image.pixel(x, y) | 0xFF000000u;
+                const QRgb expected = p == 0xFF00FF00u ? 0u : p;
+                ASSERT_EQ(screen.image.pixel(x, y), expected) << x << "," << y;
+                transparent += expected == 0;
+            }
+        EXPECT_GE(transparent, 1);
+        EXPECT_EQ(screen.image.pixel(0, 0), 0u);
+    }
+}
+
+// The headers alone decide whether a file is refused, and how much of it the
+// picture needs: the same failures as a read of the whole file, and the same
+// picture from the bytes it names.
+TEST(BmpReader, HeadersAreCheckedBeforeTheRestOfTheFile) {
+    for (const Variant &v : allVariants()) {
+        SCOPED_TRACE(describe(v.options));
+        const QByteArray file = writeBmp(sourceFor(v.options.bitsPerPixel), v.options) + QByteArray(5000, '\x7f');
+        const std::int64_t needed = BmpReader::bytesNeeded(file.left(BmpReader::kHeadBytes), file.size());
+        const bool rle = v.options.compression == BmpCompression::Rle4 || v.options.compression == BmpCompression::Rle8;
+        // An RLE stream runs to the size its header gives.
+        EXPECT_EQ(needed, file.size() - 5000);
+        EXPECT_EQ(diffAt(BmpReader::read(file).image, BmpReader::read(file.left(qsizetype(needed))).image), "");
+        (void)rle;
+    }
+    const QByteArray good = writeBmp(sourceFor(24), {24});
+    QByteArray gif = QByteArray("GIF89a") + QByteArray(100000, '\0');
+    EXPECT_THROW(BmpReader::bytesNeeded(gif.left(BmpReader::kHeadBytes), gif.size()), PlatformError);
+    QByteArray huge = good;
+    put32(huge, 18, 8000);
+    put32(huge, 22, 8000);
+    EXPECT_THROW(BmpReader::bytesNeeded(huge.left(BmpReader::kHeadBytes), huge.size()), StreamReadError);
+    EXPECT_THROW(BmpReader::bytesNeeded(good.left(20), 20), StreamReadError);
+    EXPECT_EQ(BmpReader::bytesNeeded(QByteArray(), 0), 0);
+}
+
+namespace {
+enum class Result { Read, EndsEarly, NotValid };
+template <class F> Result resultOf(F f) {
+    try {
+        f();
+    } catch (const StreamReadError &) {
+        return Result::EndsEarly;
+    } catch (const PlatformError &) {
+        return Result::NotValid;
+    }
+    return Result::Read;
+}
+} // namespace
+
+// Damaged files of every layout: the picture for the screen fails exactly
+// where the plain read fails and otherwise holds the same pixels, and the
+// check of the headers alone agrees with the read about every header it
+// refuses.
+TEST(BmpReader, DamagedFilesGiveTheSameVerdictInEveryReader) {
+    std::mt19937 rng(20261223);
+    int read = 0, refused = 0;
+    for (const Variant &v : allVariants()) {
+        const QByteArray good = writeBmp(sourceFor(v.options.bitsPerPixel), v.options);
+        for (int m = 0; m < 12; ++m) {
+            QByteArray file = good;
+            const int changes = 1 + int(rng() % 3);
+            for (int c = 0; c < changes; ++c) {
+                // Mostly in the headers and the palette, where the decisions are.
+                const qsizetype at =
+                    qsizetype(rng() % std::uint32_t(rng() % 2 ? std::min<qsizetype>(file.size(), 80) : file.size()));
+                file[at] = char(rng());
+            }
+            if (m % 4 == 3)
+                file.truncate(qsizetype(rng() % std::uint32_t(file.size())));
+            SCOPED_TRACE(describe(v.options) + " mutation " + std::to_string(m));
+            BmpPicture plain, screen;
+            const Result a = resultOf([&] { plain = BmpReader::read(file); });
+            const Result b = resultOf([&] { screen = BmpReader::readMasked(file); });
+            ASSERT_EQ(a, b);
+            std::int64_t needed = -1;
+            const Result h =
+                resultOf([&] { needed = BmpReader::bytesNeeded(file.left(BmpReader::kHeadBytes), file.size()); });
+            if (h != Result::Read) {
+                EXPECT_EQ(a, h);
+            } else {
+                EXPECT_GE(needed, 0);
+                EXPECT_LE(needed, file.size());
+            }
+            if (a != Result::Read) {
+                ++refused;
+                continue;
+            }
+            ++read;
+            EXPECT_EQ(h, Result::Read);
+            ASSERT_EQ(screen.image.size(), plain.image.size());
+            for (int y = 0; y < plain.image.height(); ++y)
+                for (int x = 0; x < plain.image.width(); ++x) {
+                    const QRgb p = plain.image.pixel(x, y) | 0xFF000000u;
+                    ASSERT_EQ(screen.image.pixel(x, y), p == 0xFF00FF00u ? 0u : p) << x << "," << y;
+                }
+        }
+    }
+    // Both kinds of outcome were met often.
+    EXPECT_GT(read, 100);
+    EXPECT_GT(refused, 100);
+}

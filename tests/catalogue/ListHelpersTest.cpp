@@ -7,6 +7,7 @@
 #include "catalogue/TextHelpers.h"
 #include "catalogue/WagonImageWidget.h"
 #include "platform/Ansi.h"
+#include "tests/support/ByteLists.h"
 #include "tools/fixtures/BmpWriter.h"
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace kivo;
+using kivo::test::L;
 
 TEST(HotKeyOf, TakesTheMarkedLetterOrTheFirstOne) {
     struct Case {
@@ -276,4 +278,30 @@ TEST_F(ShowTest, CatalogueListWidgetUsesItsSelectedRow) {
     ShowCatalogueItem(&files, &area, area.errorLabel(), &memo, info);
     EXPECT_EQ(info.Name, "Beta");
     EXPECT_EQ(k().LastShownWagon, 1);
+}
+
+// Two wagon files whose names differ only in case, as Linux allows: each
+// list item shows its own file's details; a name that matches neither
+// exactly finds the first one without regard to case.
+TEST_F(ShowTest, FilesWhoseNamesDifferOnlyInCaseShowTheirOwnDetails) {
+    addWagon("Lower", "coach.wgn", "lower.bmp");
+    addWagon("Upper", "COACH.wgn", "upper.bmp");
+    const QList<QByteArray> files{"coach.wgn", "COACH.wgn", "Coach.WGN"};
+    struct Case {
+        int selected;
+        int position;
+        QByteArray name;
+    } cases[] = {{1, 1, "Upper"}, {0, 0, "Lower"}, {2, 0, "Lower"}, {1, 1, "Upper"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selected);
+        ShowCatalogueItem(files, c.selected, &area, area.errorLabel(), &memo, info);
+        EXPECT_EQ(k().LastShownWagon, c.position);
+        EXPECT_EQ(info.Name, c.name);
+        EXPECT_EQ(info.FileName, files[c.position]);
+        EXPECT_TRUE(pictureShown());
+        k().LastShownWagon = -1;
+    }
+    EXPECT_EQ(FindFileItem(L({"b", "A", "a"}), "a"), 2);
+    EXPECT_EQ(FindFileItem(L({"b", "A", "a"}), "B"), 0);
+    EXPECT_EQ(FindFileItem(L({"b", "A", "a"}), "c"), -1);
 }

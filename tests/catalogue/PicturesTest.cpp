@@ -11,9 +11,13 @@
 #include "platform/PlatformError.h"
 #include "tools/fixtures/BmpWriter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kivo;
 using namespace kivo::fixtures;
@@ -333,4 +337,127 @@ TEST(PictureArea, ControlsBearTheirNames) {
     area.setNames({}, {}, "WagonImage", {}, {});
     EXPECT_EQ(area.findChild<WagonImageWidget *>("WagonImage"), area.image());
     EXPECT_EQ(area.box()->objectName(), "PictScrlBx");
+}
+
+namespace {
+// The bytes this process has read from files so far (read system calls).
+long long bytesReadSoFar() {
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+} // namespace
+
+// A picture file is checked by its headers first: a refused file costs its
+// first bytes only, and a good one only the bytes its picture needs, however
+// large the file.
+TEST_F(PicturesTest, HeadersAreCheckedBeforeTheRestIsRead) {
+    if (bytesReadSoFar() < 0)
+        GTEST_SKIP() << "no /proc/self/io to count the bytes read";
+    constexpr qint64 kBig = qint64(256) << 20; // a sparse 256 MiB file
+    auto bigFile = [&](const QString &name, const QByteArray &start) {
+        QFile f(dir.native(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(start);
+        ASSERT_TRUE(f.resize(kBig));
+    };
+    bigFile("gif.bmp", QByteArray("GIF89a") + QByteArray(64, '\1'));
+    QByteArray tooBig = writeBmp(picture(4, 4), {24});
+    tooBig[22] = char(0x40);
+    tooBig[23] = char(0x40); // 16448 rows: beyond the bounds
+    bigFile("huge.bmp", tooBig);
+    const QByteArray good = writeBmp(picture(60, 20), {8});
+    bigFile("good.bmp", good);
+
+    WagonInfo info;
+    const int gif = addRow("gif.bmp"), huge = addRow("huge.bmp"), ok = addRow("good.bmp");
+    long long before = bytesReadSoFar();
+    EXPECT_THROW(LoadWagonPicture(&image, gif, info), PlatformError);
+    EXPECT_LT(bytesReadSoFar() - before, 64 * 1024);
+    before = bytesReadSoFar();
+    EXPECT_THROW(LoadWagonPicture(&image, huge, info), PlatformError);
+    EXPECT_LT(bytesReadSoFar() - before, 64 * 1024);
+    before = bytesReadSoFar();
+    ASSERT_TRUE(LoadWagonPicture(&image, ok, info));
+    EXPECT_LT(bytesReadSoFar() - before, good.size() + 64 * 1024);
+    EXPECT_EQ(info.PictureFacts, "60 x 20 x 8 bpp");
+    EXPECT_EQ(image.pixmap().toImage().pixel(5, 3), picture(60, 20).pixel(5, 3));
+}
+
+// A picture that is a FIFO (or a directory) counts as a missing picture:
+// hidden at once, never waiting for a writer.
+TEST_F(PicturesTest, APictureThatIsNoRegularFileCountsAsMissing) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.native("pipe.bmp")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.native("")).mkdir("folder.bmp"));
+    for (const QByteArray &bitmap : {QByteArray("pipe.bmp"), QByteArray("FOLDER.BMP")}) {
+        SCOPED_TRACE(bitmap.toStdString());
+        WagonInfo info;
+        image.show();
+        EXPECT_FALSE(LoadWagonPicture(&image, addRow(bitmap), info));
+        EXPECT_FALSE(image.shown());
+        EXPECT_TRUE(info.PictureFacts.isEmpty());
+    }
+}
+
+// Decoded straight into the screen's format: pure green transparent, every
+// other colour as the file holds it; with transparency off green shows again.
+TEST_F(PicturesTest, LoadedPictureIsInTheScreensFormatWithGreenTransparent) {
+    // Few colours and a block of pure green, so that even two palette
+    // entries hold green.
+    QImage source = picture(23, 9, 12);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            source.setPixel(x, y, qRgb(0, 255, 0));
+    const BmpOptions layouts[] = {{8},
+                                  {1, BmpHeader::Os2_16},
+                                  {4, BmpHeader::Os2_64, BmpCompression::Rle4},
+                                  {8, BmpHeader::Os2_24, BmpCompression::Rle8},
+                                  {24, BmpHeader::Os2_64}};
+    for (const BmpOptions &o : layouts) {
+        SCOPED_TRACE(o.bitsPerPixel);
+        const QByteArray name = "p" + QByteArray::number(int(o.header)) + QByteArray::number(o.bitsPerPixel) + ".bmp";
+        const QByteArray file = writeBmp(source, o);
+        dir.write(QString::fromLatin1(name), file);
+        const QImage plain = BmpReader::read(file).image.convertToFormat(QImage::Format_RGB32);
+        WagonInfo info;
+        ASSERT_TRUE(LoadWagonPicture(&image, addRow(name), info));
+        EXPECT_EQ(info.PictureFacts, "23 x 9 x " + QByteArray::number(o.bitsPerPixel) + " bpp");
+        const QImage shown = image.pixmap().toImage();
+        ASSERT_EQ(shown.size(), QSize(23, 9));
+        int transparent = 0;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 23; ++x) {
+                const QRgb p = plain.pixel(x, y) | 0xFF000000u;
+                if (p == qRgb(0, 255, 0)) {
+                    EXPECT_EQ(qAlpha(shown.pixel(x, y)), 0) << x << "," << y;
+                    ++transparent;
+                } else {
+                    EXPECT_EQ(shown.pixel(x, y), p) << x << "," << y;
+                }
+            }
+        EXPECT_GE(transparent, 1);
+        image.setTransparent(false);
+        EXPECT_EQ(image.pixmap().toImage().pixel(0, 0), qRgb(0, 255, 0));
+        EXPECT_EQ(image.pixmap().toImage().pixel(4, 2), plain.pixel(4, 2));
+        image.setTransparent(true);
+        EXPECT_EQ(qAlpha(image.pixmap().toImage().pixel(0, 0)), 0);
+    }
+}
+
+TEST(WagonImage, PicturesLoadUnderAFolderOutsideWindows1252) {
+    test::WagonDirFixture dir(QString::fromUtf8("Χρήστης"));
+    dir.write(QString::fromUtf8("Ägypten.bmp"), writeBmp(picture(8, 8), {8}));
+    WagonRecord r;
+    r.Info.Name = "Ae";
+    r.Info.Bitmap = "\xC4gypten.bmp";
+    dir.k().WagonTable.push_back(r);
+    dir.k().WagonCount = 1;
+    WagonImageWidget w;
+    WagonInfo info;
+    ASSERT_TRUE(LoadWagonPicture(&w, 0, info));
+    EXPECT_EQ(info.PictureFacts, "8 x 8 x 8 bpp");
 }

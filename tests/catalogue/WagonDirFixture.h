@@ -13,15 +13,19 @@ namespace kivo::test {
 
 class WagonDirFixture {
   public:
-    WagonDirFixture() {
-        QDir(tmp.path()).mkpath("Kivo/Trains");
-        fresh.list.start.SystemRootDir = toAnsi(tmp.path());
+    // windowsDir: a folder inside the temporary one that holds the
+    // installation (a name in any script); the temporary folder itself when
+    // empty.
+    explicit WagonDirFixture(const QString &windowsDir = QString()) {
+        root = windowsDir.isEmpty() ? tmp.path() : tmp.path() + "/" + windowsDir;
+        QDir(root).mkpath("Kivo/Trains");
+        fresh.list.start.SystemRootDir = QFile::encodeName(root);
         fresh.list.start.DataDir = fresh.list.start.SystemRootDir + "\\Kivo";
         fresh.list.FileListBox2.Directory = fresh.list.WagonDir();
         fresh.list.FileListBox2.Mask = "*.wgn";
     }
 
-    QString native(const QString &name) const { return tmp.path() + "/Kivo/Trains/" + name; }
+    QString native(const QString &name) const { return root + "/Kivo/Trains/" + name; }
 
     void write(const QString &name, const QByteArray &bytes) const {
         QFile f(native(name));
@@ -34,6 +38,7 @@ class WagonDirFixture {
     KivoList &k() { return fresh.list; }
 
     QTemporaryDir tmp;
+    QString root;
     FreshKivo fresh;
 };
 

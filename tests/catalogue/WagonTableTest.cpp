@@ -304,3 +304,56 @@ TEST_F(WagonTableBuild, PictureNamesOutsideAsciiMatchWithoutRegardToCaseToo) {
     ASSERT_EQ(k().WagonCount, 2);
     EXPECT_EQ(k().ErrorReport, k().errmsg(1) + "\r\nB: Picture file \xE9t\xE9.bmp not found!");
 }
+
+// A wagon file whose own name has no Windows-1252 form: the screensaver
+// cannot open it, so the build reports it (under its own message key) in the
+// place its name gives it in the list, and shows the name as it is on disk.
+TEST_F(WagonTableBuild, AFileWhoseNameHasNoWindows1252FormIsReported) {
+    k().errmsgForeignName = "Name nicht lesbar!";
+    wagon("a.wgn", "Alpha");
+    wagon(QString::fromUtf8("Поезд.wgn"), "Poezd");
+    wagon("z.wgn", "Zulu");
+    BuildWagonTable();
+    EXPECT_EQ(k().DescrListBox, L({"a.wgn", "z.wgn"}));
+    EXPECT_EQ(k().ErrorReport, k().errmsg(1) + "\r\n?????.wgn: Name nicht lesbar!");
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text,
+              QString::fromLatin1(k().errmsg(1)) + QString::fromUtf8("\r\nПоезд.wgn: Name nicht lesbar!"));
+}
+
+TEST_F(WagonTableBuild, TheLastFaultInListOrderIsShownWithForeignNamesAmongThem) {
+    struct Variant {
+        QString faultyFile;
+        QString shown; // the fault line the box shows
+    } variants[] = {
+        // "?????.wgn" sorts after "0.wgn" and before "m.wgn" and "zz.wgn".
+        {"0.wgn", QString::fromUtf8("Ωμέγα.wgn: ") + QString::fromLatin1(KivoList::defaultErrmsgForeignName())},
+        {"zz.wgn", "Faulty: Picture file gone.bmp not found!"},
+    };
+    for (const Variant &v : variants) {
+        SCOPED_TRACE(v.faultyFile.toStdString());
+        WagonDirFixture d;
+        MessageRecorder r;
+        d.picture("p.bmp");
+        d.write(v.faultyFile, wagonText("Faulty", "gone.bmp"));
+        d.write(QString::fromUtf8("Ωμέγα.wgn"), wagonText("Omega", "p.bmp"));
+        d.write("m.wgn", wagonText("Mike", "p.bmp"));
+        BuildWagonTable();
+        EXPECT_EQ(d.k().WagonCount, 2);
+        ASSERT_EQ(r.boxes.size(), 1u);
+        EXPECT_EQ(r.boxes[0].text, QString::fromLatin1(d.k().errmsg(1)) + "\r\n" + v.shown);
+    }
+}
+
+TEST_F(WagonTableBuild, AnInstallationUnderAFolderOutsideWindows1252IsRead) {
+    WagonDirFixture d(QString::fromUtf8("Пользователь/ユーザー"));
+    MessageRecorder r;
+    d.picture(QString::fromUtf8("ZUG-Ü.BMP"));
+    d.write(QString::fromUtf8("Zug-Ü.wgn"), wagonText("Zug \xDC", "zug-\xFC.bmp"));
+    d.write("b.wgn", wagonText("Bravo", "gone.bmp"));
+    BuildWagonTable();
+    EXPECT_EQ(d.k().DescrListBox, L({"b.wgn", "Zug-\xDC.wgn"}));
+    EXPECT_EQ(d.k().WagonListBox, L({"Bravo", "Zug \xDC"}));
+    EXPECT_EQ(d.k().ErrorReport, d.k().errmsg(1) + "\r\nBravo: Picture file gone.bmp not found!");
+    EXPECT_EQ(r.boxes.size(), 1u);
+}
