@@ -4,9 +4,7 @@
 #include "catalogue/PictureFacts.h"
 #include "catalogue/ScrollBoxWidget.h"
 #include "catalogue/WagonImageWidget.h"
-#include "platform/BmpReader.h"
-#include "platform/Files.h"
-#include "platform/PlatformError.h"
+#include "catalogue/WagonPicture.h"
 
 #include <QScrollBar>
 
@@ -31,23 +29,15 @@ bool LoadWagonPicture(WagonImageWidget *image, int index, WagonInfo &info) {
         image->hide();
         return false;
     }
-    // The file is read whole and closed inside readFile, whatever follows. A
-    // missing file hides the picture; one that exists but cannot be read is
-    // the platform's error.
-    const std::optional<QByteArray> file = readFileIfExists(k.WagonDir() + "\\" + info.Bitmap);
-    if (!file) {
+    // A missing file and one that ends early hide the picture; one that
+    // exists but cannot be read, or is not a bitmap, is the platform's error.
+    const std::optional<BmpPicture> read = readWagonPicture(k.WagonDir(), info.Bitmap);
+    if (!read) {
         image->hide();
         return false;
     }
-    const QByteArray &data = *file;
     image->setTransparent(true);
-    BmpPicture picture;
-    try {
-        picture = BmpReader::read(data);
-    } catch (const StreamReadError &) {
-        image->hide();
-        return false;
-    }
+    const BmpPicture &picture = *read;
     image->setPicture(picture.image);
     image->show();
     info.PictureFacts = makePictureFacts(picture.image.width(), picture.image.height(), picture.depth);

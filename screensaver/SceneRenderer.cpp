@@ -1,0 +1,624 @@
+#include "screensaver/SceneRenderer.h"
+
+#include "platform/Ansi.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace kivo::saver {
+namespace {
+
+// Distance between masts, in scene units at scale 1.
+constexpr double kMastSpacing = 190.0;
+// Heights above the rails at scale 1: the mast's top, the messenger wire at
+// the mast, its lowest point between masts, and the contact wire.
+constexpr double kMastTop = 104.0;
+constexpr double kMessengerHigh = 96.0;
+constexpr double kMessengerLow = 86.0;
+constexpr double kContactWire = 78.0;
+
+struct Palette {
+    QColor skyTop, skyBottom, sun, cloud;
+    QColor farHill, midHill, nearHill;
+    QColor grass, grassDark, field, fieldLine;
+    QColor crowns[3];
+    QColor trunk;
+    QColor ballast, ballastTop, sleeper;
+    bool snow = false, blossoms = false, bare = false, leaves = false;
+};
+
+Palette paletteOf(Season s) {
+    Palette p;
+    switch (s) {
+    case Season::Spring:
+        p.skyTop = QColor(66, 138, 214);
+        p.skyBottom = QColor(206, 232, 246);
+        p.sun = QColor(255, 248, 214);
+        p.cloud = QColor(255, 255, 255);
+        p.farHill = QColor(150, 178, 200);
+        p.midHill = QColor(128, 176, 118);
+        p.nearHill = QColor(112, 170, 84);
+        p.grass = QColor(128, 192, 86);
+        p.grassDark = QColor(92, 156, 62);
+        p.field = QColor(160, 206, 100);
+        p.fieldLine = QColor(136, 186, 84);
+        p.crowns[0] = QColor(118, 186, 82);
+        p.crowns[1] = QColor(150, 206, 104);
+        p.crowns[2] = QColor(96, 164, 70);
+        p.trunk = QColor(96, 72, 52);
+        p.ballast = QColor(132, 120, 108);
+        p.ballastTop = QColor(164, 152, 138);
+        p.sleeper = QColor(86, 64, 46);
+        p.blossoms = true;
+        break;
+    case Season::Summer:
+        p.skyTop = QColor(40, 106, 196);
+        p.skyBottom = QColor(186, 220, 244);
+        p.sun = QColor(255, 250, 226);
+        p.cloud = QColor(255, 255, 255);
+        p.farHill = QColor(122, 154, 184);
+        p.midHill = QColor(88, 140, 84);
+        p.nearHill = QColor(70, 128, 56);
+        p.grass = QColor(92, 150, 56);
+        p.grassDark = QColor(64, 118, 42);
+        p.field = QColor(218, 186, 90);
+        p.fieldLine = QColor(196, 162, 72);
+        p.crowns[0] = QColor(46, 104, 42);
+        p.crowns[1] = QColor(62, 130, 52);
+        p.crowns[2] = QColor(78, 148, 60);
+        p.trunk = QColor(82, 60, 42);
+        p.ballast = QColor(128, 116, 104);
+        p.ballastTop = QColor(160, 148, 134);
+        p.sleeper = QColor(80, 60, 42);
+        break;
+    case Season::Autumn:
+        p.skyTop = QColor(92, 128, 170);
+        p.skyBottom = QColor(236, 214, 180);
+        p.sun = QColor(255, 226, 170);
+        p.cloud = QColor(246, 240, 232);
+        p.farHill = QColor(146, 146, 166);
+        p.midHill = QColor(150, 128, 76);
+        p.nearHill = QColor(136, 120, 60);
+        p.grass = QColor(140, 150, 72);
+        p.grassDark = QColor(108, 116, 54);
+        p.field = QColor(138, 104, 70);
+        p.fieldLine = QColor(114, 84, 56);
+        p.crowns[0] = QColor(218, 130, 44);
+        p.crowns[1] = QColor(186, 70, 40);
+        p.crowns[2] = QColor(226, 182, 60);
+        p.trunk = QColor(74, 54, 40);
+        p.ballast = QColor(124, 112, 100);
+        p.ballastTop = QColor(154, 140, 126);
+        p.sleeper = QColor(78, 58, 42);
+        p.leaves = true;
+        break;
+    case Season::Winter:
+        p.skyTop = QColor(132, 158, 190);
+        p.skyBottom = QColor(232, 238, 244);
+        p.sun = QColor(250, 250, 244);
+        p.cloud = QColor(240, 243, 247);
+        p.farHill = QColor(196, 210, 226);
+        p.midHill = QColor(222, 230, 238);
+        p.nearHill = QColor(236, 241, 246);
+        p.grass = QColor(244, 247, 250);
+        p.grassDark = QColor(212, 222, 234);
+        p.field = QColor(238, 242, 247);
+        p.fieldLine = QColor(220, 228, 238);
+        p.crowns[0] = QColor(40, 76, 58); // conifers keep their needles
+        p.crowns[1] = QColor(52, 88, 66);
+        p.crowns[2] = QColor(34, 66, 50);
+        p.trunk = QColor(70, 56, 48);
+        p.ballast = QColor(150, 150, 156);
+        p.ballastTop = QColor(226, 232, 240);
+        p.sleeper = QColor(90, 74, 62);
+        p.snow = true;
+        p.bare = true;
+        break;
+    }
+    return p;
+}
+
+// A smooth, seeded line of hills: a few sines of random phase.
+struct HillLine {
+    double base, amplitude;
+    double phase[4];
+    double freq[4];
+    HillLine(std::mt19937 &rng, double base_, double amplitude_, double wavelength) : base(base_), amplitude(amplitude_) {
+        std::uniform_real_distribution<double> ph(0, 6.2832);
+        for (int i = 0; i < 4; ++i) {
+            phase[i] = ph(rng);
+            freq[i] = 6.2832 / wavelength * (1.0 + i * 1.7);
+        }
+    }
+    double at(double x) const {
+        double y = 0;
+        for (int i = 0; i < 4; ++i)
+            y += std::sin(x * freq[i] + phase[i]) / (1 + i * 1.3);
+        return base - amplitude * y;
+    }
+};
+
+void fillHill(QPainter &p, const HillLine &h, double width, double bottom, const QColor &top, const QColor &low) {
+    QPainterPath path;
+    path.moveTo(0, bottom);
+    for (double x = 0; x <= width + 8; x += 8)
+        path.lineTo(x, h.at(x));
+    path.lineTo(width + 8, bottom);
+    path.closeSubpath();
+    QLinearGradient g(0, h.base - h.amplitude * 2, 0, bottom);
+    g.setColorAt(0, top);
+    g.setColorAt(1, low);
+    p.fillPath(path, g);
+}
+
+void drawCloud(QPainter &p, std::mt19937 &rng, double cx, double cy, double size, const QColor &colour) {
+    std::uniform_real_distribution<double> u(-1, 1);
+    QColor shade = colour.darker(112);
+    shade.setAlpha(150);
+    QColor body = colour;
+    body.setAlpha(215);
+    p.setPen(Qt::NoPen);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::mt19937 local(unsigned(cx * 7 + cy));
+        std::uniform_real_distribution<double> v(-1, 1);
+        p.setBrush(pass == 0 ? shade : body);
+        for (int i = 0; i < 7; ++i) {
+            const double dx = v(local) * size * 1.1, dy = v(local) * size * 0.18;
+            const double r = size * (0.35 + 0.2 * (1 - std::abs(dx) / (size * 1.1)));
+            p.drawEllipse(QPointF(cx + dx, cy + dy - (pass == 0 ? -size * 0.08 : 0)), r * 1.25, r * 0.8);
+        }
+    }
+    (void)u(rng);
+}
+
+void drawTree(QPainter &p, const Palette &pal, std::mt19937 &rng, double x, double ground, double size, bool conifer) {
+    std::uniform_int_distribution<int> pick(0, 2);
+    std::uniform_real_distribution<double> u(0, 1);
+    p.setPen(Qt::NoPen);
+    const QColor crown = pal.crowns[pick(rng)];
+    if (conifer) {
+        p.setBrush(pal.trunk);
+        p.drawRect(QRectF(x - size * 0.06, ground - size * 0.25, size * 0.12, size * 0.25));
+        for (int i = 0; i < 3; ++i) {
+            const double top = ground - size * (1.0 - i * 0.22);
+            const double bottom = ground - size * (0.18 + (2 - i) * 0.05) - i * 0;
+            const double half = size * (0.22 + i * 0.09);
+            QPolygonF tri;
+            tri << QPointF(x, top) << QPointF(x - half, bottom - i * size * 0.12 + size * 0.12)
+                << QPointF(x + half, bottom - i * size * 0.12 + size * 0.12);
+            p.setBrush(crown.darker(100 + i * 8));
+            p.drawPolygon(tri);
+            if (pal.snow) {
+                QPolygonF cap;
+                cap << QPointF(x, top) << QPointF(x - half * 0.45, top + (bottom - top) * 0.35)
+                    << QPointF(x + half * 0.45, top + (bottom - top) * 0.35);
+                p.setBrush(QColor(248, 250, 252));
+                p.drawPolygon(cap);
+            }
+        }
+        return;
+    }
+    // A broad-leaved tree: trunk, then the crown (or bare branches).
+    p.setBrush(pal.trunk);
+    p.drawRect(QRectF(x - size * 0.05, ground - size * 0.55, size * 0.1, size * 0.55));
+    if (pal.bare) {
+        QPen branch(pal.trunk, std::max(0.6, size * 0.035), Qt::SolidLine, Qt::RoundCap);
+        p.setPen(branch);
+        for (int i = 0; i < 6; ++i) {
+            const double a = -1.57 + (u(rng) - 0.5) * 1.9;
+            const double len = size * (0.3 + 0.25 * u(rng));
+            const QPointF from(x, ground - size * (0.4 + 0.12 * u(rng)));
+            p.drawLine(from, from + QPointF(std::cos(a) * len, std::sin(a) * len));
+        }
+        p.setPen(Qt::NoPen);
+        return;
+    }
+    const double cy = ground - size * 0.72;
+    for (int i = 0; i < 4; ++i) {
+        const double dx = (u(rng) - 0.5) * size * 0.45, dy = (u(rng) - 0.5) * size * 0.25;
+        const double r = size * (0.24 + 0.08 * u(rng));
+        p.setBrush(i == 0 ? crown.darker(118) : crown.lighter(100 + i * 5));
+        p.drawEllipse(QPointF(x + dx, cy + dy), r, r * 0.9);
+    }
+    if (pal.blossoms) {
+        for (int i = 0; i < 10; ++i) {
+            p.setBrush(i % 2 ? QColor(255, 214, 228) : QColor(255, 250, 250));
+            p.drawEllipse(QPointF(x + (u(rng) - 0.5) * size * 0.7, cy + (u(rng) - 0.5) * size * 0.45), size * 0.035,
+                          size * 0.035);
+        }
+    }
+}
+
+// The bed of one track: ballast, sleepers, the far and the near rail.
+void drawTrack(QPainter &p, const Palette &pal, Track t, double width) {
+    const double s = kTrackScale[int(t)];
+    const double rail = kRailY[int(t)];
+    const double bedTop = rail - 3.5 * s, bedBottom = rail + 9.0 * s;
+    // The embankment's slope, then its top.
+    QLinearGradient g(0, bedTop, 0, bedBottom);
+    g.setColorAt(0, pal.ballastTop);
+    g.setColorAt(0.35, pal.ballast);
+    g.setColorAt(1, pal.ballast.darker(135));
+    p.fillRect(QRectF(0, bedTop, width, bedBottom - bedTop), g);
+    // Gravel speckles.
+    std::mt19937 rng(unsigned(1000 + int(t)));
+    std::uniform_real_distribution<double> ux(0, width), uy(bedTop + 1.5 * s, bedBottom);
+    for (int i = 0; i < int(width * 0.6); ++i) {
+        const QPointF at(ux(rng), uy(rng));
+        p.fillRect(QRectF(at, QSizeF(0.9 * s, 0.7 * s)), (i % 3 == 0) ? pal.ballast.lighter(130) : pal.ballast.darker(125));
+    }
+    // Sleepers, seen from the side a little from above.
+    for (double x = 0; x < width + 12 * s; x += 11.0 * s)
+        p.fillRect(QRectF(x, rail - 1.8 * s, 6.5 * s, 3.4 * s), pal.sleeper);
+    if (pal.snow)
+        for (double x = 0; x < width + 12 * s; x += 11.0 * s)
+            p.fillRect(QRectF(x, rail - 1.8 * s, 6.5 * s, 0.9 * s), QColor(246, 248, 252));
+    // The far rail (mostly hidden behind the wheels) and the near rail.
+    p.fillRect(QRectF(0, rail - 2.6 * s, width, 1.0 * s), QColor(92, 88, 86));
+    QLinearGradient steel(0, rail, 0, rail + 2.6 * s);
+    steel.setColorAt(0, QColor(218, 220, 224));
+    steel.setColorAt(0.3, QColor(150, 146, 142));
+    steel.setColorAt(1, QColor(86, 70, 60));
+    p.fillRect(QRectF(0, rail, width, 2.6 * s), steel);
+}
+
+double mastOffset(Track t) { return 60.0 + 47.0 * int(t); }
+
+} // namespace
+
+SceneRenderer::SceneRenderer(const SaverInput &input) : input_(input) {}
+
+void SceneRenderer::setLook(Season season, bool catenary) {
+    season_ = season;
+    catenary_ = catenary;
+}
+
+int SceneRenderer::railRow(Track t, int height) { return int(std::lround(kRailY[int(t)] * height / kSceneHeight)); }
+
+int SceneRenderer::wireRow(Track t, int height) {
+    return int(std::lround((kRailY[int(t)] - kContactWire * kTrackScale[int(t)]) * height / kSceneHeight));
+}
+
+const QImage &SceneRenderer::sprite(int picture, Track t, int height) {
+    if (height != spriteHeight_) {
+        for (auto &list : sprites_)
+            list.assign(input_.Pictures.size(), QImage());
+        spriteHeight_ = height;
+    }
+    QImage &s = sprites_[int(t)][std::size_t(picture)];
+    if (s.isNull()) {
+        const QImage &src = input_.Pictures[std::size_t(picture)];
+        const double f = kTrackScale[int(t)] * height / kSceneHeight;
+        const int w = std::max(1, int(std::lround(src.width() * f)));
+        const int h = std::max(1, int(std::lround(src.height() * f)));
+        s = src.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return s;
+}
+
+void SceneRenderer::drawBackground(QImage &bg, double W) {
+    const Palette pal = paletteOf(season_);
+    QPainter p(&bg);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double k = bg.height() / kSceneHeight;
+    p.scale(k, k);
+    std::mt19937 rng(20240611u + unsigned(season_));
+    std::uniform_real_distribution<double> u(0, 1);
+
+    // Sky and sun.
+    QLinearGradient sky(0, 0, 0, 640);
+    sky.setColorAt(0, pal.skyTop);
+    sky.setColorAt(1, pal.skyBottom);
+    p.fillRect(QRectF(0, 0, W, 700), sky);
+    const QPointF sun(W * 0.78, season_ == Season::Winter ? 250 : season_ == Season::Autumn ? 210 : 150);
+    QRadialGradient glow(sun, 190);
+    QColor g0 = pal.sun, g1 = pal.sun;
+    g0.setAlpha(150);
+    g1.setAlpha(0);
+    glow.setColorAt(0, g0);
+    glow.setColorAt(1, g1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(sun, 190, 190);
+    p.setBrush(pal.sun);
+    p.drawEllipse(sun, 38, 38);
+    // Clouds.
+    const int clouds = season_ == Season::Summer ? 5 : 8;
+    for (int i = 0; i < clouds; ++i)
+        drawCloud(p, rng, W * (i + u(rng)) / clouds, 70 + 260 * u(rng), 50 + 60 * u(rng), pal.cloud);
+
+    // Hills, far to near, in the haze of the distance.
+    const HillLine far(rng, 500, 34, 900), mid(rng, 560, 22, 520), nearHill(rng, 612, 12, 300);
+    QColor farTop = pal.farHill.lighter(108);
+    fillHill(p, far, W, 700, farTop, pal.farHill);
+    if (pal.snow) {
+        // Snow on the far hills is already their colour; the ridge lines
+        // get a bluish shade to stand out against the pale sky.
+        QPainterPath ridge;
+        ridge.moveTo(0, far.at(0));
+        for (double x = 0; x <= W + 8; x += 8)
+            ridge.lineTo(x, far.at(x));
+        p.strokePath(ridge, QPen(QColor(170, 186, 208), 2.0));
+    }
+    fillHill(p, mid, W, 700, pal.midHill.lighter(104), pal.midHill.darker(106));
+    // A row of trees on the middle hills, small with the distance.
+    for (double x = -10; x < W + 20; x += 9 + 26 * u(rng)) {
+        const bool conifer = pal.bare ? u(rng) < 0.7 : u(rng) < 0.25;
+        drawTree(p, pal, rng, x, mid.at(x) + 10, 20 + 16 * u(rng), conifer);
+    }
+    fillHill(p, nearHill, W, 700, pal.nearHill, pal.grass);
+    // Fields on the near hills: gently curved furrows or rows.
+    p.setPen(QPen(pal.fieldLine, 1.4));
+    for (double x0 = 0; x0 < W; x0 += 240 + 200 * u(rng)) {
+        const double w = 150 + 180 * u(rng);
+        QPainterPath field;
+        field.moveTo(x0, nearHill.at(x0) + 8);
+        for (double x = x0; x <= x0 + w; x += 8)
+            field.lineTo(x, nearHill.at(x) + 8);
+        field.lineTo(x0 + w, 672);
+        field.lineTo(x0, 672);
+        field.closeSubpath();
+        p.fillPath(field, pal.field);
+        for (double y = 0; y < 60; y += 6) {
+            QPainterPath row;
+            row.moveTo(x0, std::max(nearHill.at(x0) + 8, 672 - 60 + y));
+            row.lineTo(x0 + w, std::max(nearHill.at(x0 + w) + 8, 672 - 60 + y));
+            p.drawPath(row);
+        }
+    }
+    p.setPen(Qt::NoPen);
+    // Trees close behind the rear track.
+    for (double x = 0; x < W + 40; x += 60 + 140 * u(rng)) {
+        const bool conifer = pal.bare ? u(rng) < 0.5 : u(rng) < 0.3;
+        drawTree(p, pal, rng, x, 676, 46 + 40 * u(rng), conifer);
+    }
+
+    // The ground between the tracks and in front.
+    QLinearGradient ground(0, 672, 0, 1080);
+    ground.setColorAt(0, pal.grass);
+    ground.setColorAt(1, pal.grassDark);
+    p.fillRect(QRectF(0, 672, W, 408), ground);
+    // Flowers, fallen leaves or snow drifts in the grass.
+    for (int i = 0; i < int(W * 0.35); ++i) {
+        const double x = W * u(rng), y = 700 + 380 * u(rng);
+        const double r = 0.8 + 1.8 * (y - 680) / 400;
+        QColor c;
+        if (pal.blossoms)
+            c = i % 3 == 0 ? QColor(250, 220, 60) : i % 3 == 1 ? QColor(255, 255, 255) : QColor(220, 90, 120);
+        else if (pal.leaves)
+            c = pal.crowns[i % 3];
+        else if (pal.snow)
+            c = QColor(206, 218, 232);
+        else
+            c = i % 2 ? pal.grassDark.darker(110) : pal.grass.lighter(115);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(x, y), r * (pal.snow ? 3 : 1), r);
+    }
+    // A hedge between the middle and the front track.
+    for (double x = -20; x < W + 30; x += 26 + 30 * u(rng)) {
+        QColor c = pal.bare ? QColor(150, 130, 116) : pal.crowns[int(u(rng) * 2.99)].darker(110);
+        if (pal.snow) {
+            p.setBrush(QColor(226, 234, 242));
+            p.drawEllipse(QPointF(x, 918), 30, 12);
+        }
+        c.setAlpha(pal.bare ? 150 : 255);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(x, 906 + 6 * u(rng)), 22 + 10 * u(rng), 14 + 6 * u(rng));
+    }
+    // Tufts of grass in the foreground.
+    p.setPen(QPen(pal.grassDark.darker(115), 1.6));
+    for (int i = 0; i < int(W / 6); ++i) {
+        const double x = W * u(rng), y = 1040 + 40 * u(rng);
+        p.drawLine(QPointF(x, y), QPointF(x + 4 * (u(rng) - 0.5), y - 8 - 10 * u(rng)));
+    }
+    p.setPen(Qt::NoPen);
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int t = 0; t < kTrackCount; ++t)
+        drawTrack(p, pal, Track(t), W);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (catenary_)
+        drawMasts(p, Track::Rear, W, false);
+}
+
+void SceneRenderer::drawMasts(QPainter &p, Track t, double W, bool) {
+    const double s = kTrackScale[int(t)];
+    const double rail = kRailY[int(t)];
+    const QColor steel(92, 104, 100), light(150, 162, 158), dark(52, 60, 58);
+    for (double x = mastOffset(t); x < W + 20 * s; x += kMastSpacing * s) {
+        // The foundation, the mast and its cantilever over the track.
+        p.fillRect(QRectF(x - 3.2 * s, rail - 6.0 * s, 6.4 * s, 2.6 * s), QColor(150, 146, 140));
+        const QRectF mast(x - 1.7 * s, rail - kMastTop * s, 3.4 * s, (kMastTop - 4.5) * s);
+        QLinearGradient g(mast.left(), 0, mast.right(), 0);
+        g.setColorAt(0, light);
+        g.setColorAt(0.5, steel);
+        g.setColorAt(1, dark);
+        p.fillRect(mast, g);
+        // Lattice marks on the mast.
+        for (double y = rail - (kMastTop - 8) * s; y < rail - 8 * s; y += 7 * s)
+            p.fillRect(QRectF(x - 1.7 * s, y, 3.4 * s, 0.5 * s), dark);
+        p.fillRect(QRectF(x - 9 * s, rail - (kMessengerHigh + 1.2) * s, 18 * s, 1.3 * s), dark);
+        p.fillRect(QRectF(x - 7 * s, rail - (kContactWire + 2.5) * s, 14 * s, 1.0 * s), dark);
+        QPen strut(dark, std::max(0.8, 0.9 * s));
+        p.setPen(strut);
+        p.drawLine(QPointF(x, rail - (kMastTop - 16) * s), QPointF(x + 8 * s, rail - (kMessengerHigh + 0.5) * s));
+        p.setPen(Qt::NoPen);
+        // Insulators.
+        p.setBrush(QColor(176, 96, 60));
+        p.drawRect(QRectF(x + 7.5 * s, rail - (kMessengerHigh + 1.8) * s, 1.8 * s, 2.6 * s));
+        p.setBrush(Qt::NoBrush);
+        if (season_ == Season::Winter)
+            p.fillRect(QRectF(x - 1.7 * s, rail - kMastTop * s - 1.2 * s, 3.4 * s, 1.2 * s), QColor(248, 250, 252));
+    }
+}
+
+void SceneRenderer::drawWires(QPainter &p, Track t, double W) {
+    const double s = kTrackScale[int(t)];
+    const double rail = kRailY[int(t)];
+    const double span = kMastSpacing * s;
+    const QColor wire(40, 42, 44);
+    const double pen = std::max(0.9, 0.75 * s);
+    p.setPen(QPen(wire, pen));
+    p.setBrush(Qt::NoBrush);
+    // The contact wire hangs straight; the messenger wire sags between the
+    // masts, and droppers hold the contact wire from it.
+    p.drawLine(QPointF(0, rail - kContactWire * s), QPointF(W, rail - kContactWire * s));
+    const double first = mastOffset(t) - span * std::ceil(mastOffset(t) / span);
+    QPainterPath messenger;
+    bool started = false;
+    for (double x0 = first; x0 < W + span; x0 += span) {
+        for (int i = 0; i <= 16; ++i) {
+            const double f = i / 16.0;
+            const double y = rail - (kMessengerHigh - (kMessengerHigh - kMessengerLow) * 4 * f * (1 - f)) * s;
+            const QPointF at(x0 + f * span, y);
+            if (!started) {
+                messenger.moveTo(at);
+                started = true;
+            } else {
+                messenger.lineTo(at);
+            }
+        }
+        p.setPen(QPen(wire, std::max(0.6, 0.4 * s)));
+        for (int d = 1; d < 6; ++d) {
+            const double f = d / 6.0;
+            const double y = rail - (kMessengerHigh - (kMessengerHigh - kMessengerLow) * 4 * f * (1 - f)) * s;
+            p.drawLine(QPointF(x0 + f * span, y), QPointF(x0 + f * span, rail - kContactWire * s));
+        }
+    }
+    p.setPen(QPen(wire, pen));
+    p.drawPath(messenger);
+}
+
+void SceneRenderer::prepare(const QSize &size) {
+    if (size == preparedSize_ && season_ == preparedSeason_ && catenary_ == preparedCatenary_ && !background_.isNull())
+        return;
+    const double k = size.height() / kSceneHeight;
+    const double W = size.width() / k;
+    background_ = QImage(size, QImage::Format_RGB32);
+    drawBackground(background_, W);
+    for (int t = 0; t < kTrackCount; ++t) {
+        masts_[t] = {};
+        wires_[t] = {};
+        if (!catenary_)
+            continue;
+        const double s = kTrackScale[t];
+        const double rail = kRailY[t];
+        if (t > 0) {
+            // One mast with its cantilever, drawn at each mast's place.
+            const QRectF unit(-10 * s, rail - (kMastTop + 3) * s, 20 * s, (kMastTop + 3) * s);
+            const QRect px = QRectF(unit.left() * k, unit.top() * k, unit.width() * k, unit.height() * k)
+                                 .toAlignedRect()
+                                 .adjusted(-1, -1, 1, 1);
+            // The masts stand at whole pixels: the layer is drawn once for
+            // every mast, as wide as the screen.
+            QImage img(QSize(size.width(), px.height()), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.translate(0, -px.top());
+            p.scale(k, k);
+            drawMasts(p, Track(t), W, true);
+            p.end();
+            masts_[t] = {img, QPoint(0, px.top())};
+        }
+        const QRectF band(0, rail - (kMessengerHigh + 3) * s, W, (kMessengerHigh - kContactWire + 5) * s);
+        const int top = int(std::floor(band.top() * k)) - 1;
+        const int bottom = int(std::ceil(band.bottom() * k)) + 1;
+        QImage img(QSize(size.width(), bottom - top), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(0, -top);
+        p.scale(k, k);
+        drawWires(p, Track(t), W);
+        p.end();
+        wires_[t] = {img, QPoint(0, top)};
+    }
+    preparedSize_ = size;
+    preparedSeason_ = season_;
+    preparedCatenary_ = catenary_;
+}
+
+std::vector<SceneRenderer::WagonPlace> SceneRenderer::wagonPlaces(const Scene &scene, const QSize &size) {
+    std::vector<WagonPlace> out;
+    const int h = size.height();
+    const double k = h / kSceneHeight;
+    for (int t = 0; t < kTrackCount; ++t) {
+        const Run *r = scene.runOn(Track(t));
+        if (!r)
+            continue;
+        const SaverTrain &train = scene.input().Trains[std::size_t(r->train)];
+        int edge = int(std::lround(r->headAt(scene.now(), scene.viewWidth()) * k));
+        const int rail = railRow(Track(t), h);
+        for (int w : train.Wagons) {
+            const QImage &img = sprite(w, Track(t), h);
+            QRect rect;
+            if (r->direction > 0) {
+                rect = QRect(edge - img.width(), rail - img.height(), img.width(), img.height());
+                edge -= img.width();
+            } else {
+                rect = QRect(edge, rail - img.height(), img.width(), img.height());
+                edge += img.width();
+            }
+            if (rect.right() >= 0 && rect.left() < size.width())
+                out.push_back({w, Track(t), rect});
+        }
+    }
+    return out;
+}
+
+void SceneRenderer::drawNoTrainText(QPainter &p, const QSize &size) {
+    const QString text = fromAnsi(input_.NoTrainText);
+    QFont f = p.font();
+    f.setPixelSize(std::max(8, size.height() / 28));
+    p.setFont(f);
+    const QRect box(0, size.height() * 30 / 100, size.width(), size.height() / 10);
+    p.setPen(QColor(0, 0, 0, 110));
+    p.drawText(box.translated(std::max(1, size.height() / 540), std::max(1, size.height() / 540)), Qt::AlignCenter,
+               text);
+    p.setPen(QColor(255, 255, 255));
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+void SceneRenderer::render(QImage &target, const Scene &scene) {
+    const QSize size = target.size();
+    prepare(size);
+    if (target.format() == background_.format() && target.bytesPerLine() == background_.bytesPerLine()) {
+        std::memcpy(target.bits(), background_.constBits(), std::size_t(background_.sizeInBytes()));
+    } else {
+        QPainter copy(&target);
+        copy.setCompositionMode(QPainter::CompositionMode_Source);
+        copy.drawImage(0, 0, background_);
+    }
+    QPainter p(&target);
+    const std::vector<WagonPlace> places = wagonPlaces(scene, size);
+    const double k = size.height() / kSceneHeight;
+    std::size_t next = 0;
+    for (int t = 0; t < kTrackCount; ++t) {
+        if (catenary_ && !masts_[t].image.isNull())
+            p.drawImage(masts_[t].at, masts_[t].image);
+        for (; next < places.size() && int(places[next].track) == t; ++next)
+            p.drawImage(places[next].rect.topLeft(), sprite(places[next].picture, Track(t), size.height()));
+        if (catenary_ && !wires_[t].image.isNull())
+            p.drawImage(wires_[t].at, wires_[t].image);
+    }
+    (void)k;
+    if (!scene.hasTrains())
+        drawNoTrainText(p, size);
+}
+
+QImage SceneRenderer::renderFrame(const QSize &size, const Scene &scene) {
+    QImage out(size, QImage::Format_RGB32);
+    render(out, scene);
+    return out;
+}
+
+} // namespace kivo::saver
