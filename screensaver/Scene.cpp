@@ -6,12 +6,12 @@ namespace kivo::saver {
 
 double unitsPerSecond(int kmh, Track t) { return kmh * kUnitsPerKmh * kTrackScale[int(t)]; }
 
-double Run::headAt(double t, double viewWidth) const {
+double TrainRun::headAt(double t, double viewWidth) const {
     const double travelled = std::max(0.0, t - start) * speed;
     return direction > 0 ? travelled : viewWidth - travelled;
 }
 
-bool Run::goneAt(double t, double viewWidth) const {
+bool TrainRun::goneAt(double t, double viewWidth) const {
     const double head = headAt(t, viewWidth);
     return direction > 0 ? head - length >= viewWidth : head + length <= 0;
 }
@@ -23,7 +23,7 @@ Scene::Scene(const SaverInput &input, unsigned seed, double viewWidth)
         n = first(rng_);
 }
 
-const Run *Scene::runOn(Track t) const {
+const TrainRun *Scene::runOn(Track t) const {
     const int i = active_[int(t)];
     return i < 0 ? nullptr : &history_[std::size_t(i)];
 }
@@ -52,7 +52,7 @@ void Scene::startRun(Track t, double at) {
     }
     const int pick = candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(rng_)];
     const SaverTrain &train = input_.Trains[std::size_t(pick)];
-    Run r;
+    TrainRun r;
     r.train = pick;
     r.track = t;
     if (train.ToLeft && train.ToRight)
@@ -79,7 +79,7 @@ void Scene::advanceTo(double t) {
         for (int k = 0; k < kTrackCount; ++k) {
             double at;
             if (active_[k] >= 0) {
-                const Run &r = history_[std::size_t(active_[k])];
+                const TrainRun &r = history_[std::size_t(active_[k])];
                 // The moment the tail leaves the view.
                 at = r.start + (viewWidth_ + r.length) / r.speed;
             } else {
@@ -102,7 +102,7 @@ void Scene::advanceTo(double t) {
     now_ = t;
 }
 
-std::vector<PlacedWagon> Scene::wagonsOf(const Run &run, double t) const {
+std::vector<PlacedWagon> Scene::wagonsOf(const TrainRun &run, double t) const {
     std::vector<PlacedWagon> out;
     const SaverTrain &train = input_.Trains[std::size_t(run.train)];
     const double scale = kTrackScale[int(run.track)];
@@ -130,7 +130,7 @@ std::vector<PlacedWagon> Scene::wagonsOf(const Run &run, double t) const {
 std::vector<PlacedWagon> Scene::placedWagons() const {
     std::vector<PlacedWagon> out;
     for (int k = 0; k < kTrackCount; ++k) {
-        const Run *r = runOn(Track(k));
+        const TrainRun *r = runOn(Track(k));
         if (!r)
             continue;
         for (const PlacedWagon &w : wagonsOf(*r, now_))

@@ -28,7 +28,7 @@ inline constexpr double kUnitsPerKmh = 1.0;
 // Scene units per second of a train at speed km/h on track t.
 double unitsPerSecond(int kmh, Track t);
 
-struct Run {
+struct TrainRun {
     int train = -1; // index into SaverInput::Trains
     Track track = Track::Front;
     int direction = +1; // +1: to the right; -1: to the left
@@ -65,15 +65,15 @@ class Scene {
     double now() const { return now_; }
 
     // The run on each track (nullptr when the track is free).
-    const Run *runOn(Track t) const;
+    const TrainRun *runOn(Track t) const;
     // Every run that was started so far, in order of start.
-    const std::vector<Run> &history() const { return history_; }
+    const std::vector<TrainRun> &history() const { return history_; }
 
     // The wagons visible at the current time, rear track first, each
     // train's wagons in file order.
     std::vector<PlacedWagon> placedWagons() const;
     // The wagons of a run at time t, visible or not, in file order.
-    std::vector<PlacedWagon> wagonsOf(const Run &run, double t) const;
+    std::vector<PlacedWagon> wagonsOf(const TrainRun &run, double t) const;
 
     // The pause before the first train on each track and between trains.
     static constexpr double kFirstPauseMax = 2.5;
@@ -90,7 +90,7 @@ class Scene {
     double now_ = 0;
     int active_[kTrackCount] = {-1, -1, -1}; // index into history_, or -1
     double nextStart_[kTrackCount] = {0, 0, 0};
-    std::vector<Run> history_;
+    std::vector<TrainRun> history_;
 };
 
 } // namespace kivo::saver

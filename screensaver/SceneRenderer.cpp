@@ -355,8 +355,7 @@ void SceneRenderer::drawBackground(QImage &bg, double W) {
         drawTree(p, pal, rng, x, mid.at(x) + 10, 20 + 16 * u(rng), conifer);
     }
     fillHill(p, nearHill, W, 700, pal.nearHill, pal.grass);
-    // Fields on the near hills: gently curved furrows or rows.
-    p.setPen(QPen(pal.fieldLine, 1.4));
+    // Fields on the near hills, their rows following the slope.
     for (double x0 = 0; x0 < W; x0 += 240 + 200 * u(rng)) {
         const double w = 150 + 180 * u(rng);
         QPainterPath field;
@@ -367,12 +366,18 @@ void SceneRenderer::drawBackground(QImage &bg, double W) {
         field.lineTo(x0, 672);
         field.closeSubpath();
         p.fillPath(field, pal.field);
-        for (double y = 0; y < 60; y += 6) {
+        p.save();
+        p.setClipPath(field);
+        p.setPen(QPen(pal.fieldLine, 1.6));
+        p.setBrush(Qt::NoBrush);
+        for (double dy = 14; dy < 90; dy += 7 + dy * 0.06) {
             QPainterPath row;
-            row.moveTo(x0, std::max(nearHill.at(x0) + 8, 672 - 60 + y));
-            row.lineTo(x0 + w, std::max(nearHill.at(x0 + w) + 8, 672 - 60 + y));
+            row.moveTo(x0, nearHill.at(x0) + 8 + dy);
+            for (double x = x0; x <= x0 + w; x += 8)
+                row.lineTo(x, nearHill.at(x) + 8 + dy);
             p.drawPath(row);
         }
+        p.restore();
     }
     p.setPen(Qt::NoPen);
     // Trees close behind the rear track.
@@ -402,16 +407,21 @@ void SceneRenderer::drawBackground(QImage &bg, double W) {
         p.setBrush(c);
         p.drawEllipse(QPointF(x, y), r * (pal.snow ? 3 : 1), r);
     }
-    // A hedge between the middle and the front track.
-    for (double x = -20; x < W + 30; x += 26 + 30 * u(rng)) {
-        QColor c = pal.bare ? QColor(150, 130, 116) : pal.crowns[int(u(rng) * 2.99)].darker(110);
-        if (pal.snow) {
-            p.setBrush(QColor(226, 234, 242));
-            p.drawEllipse(QPointF(x, 918), 30, 12);
-        }
-        c.setAlpha(pal.bare ? 150 : 255);
+    // A hedge between the middle and the front track: bushes of different
+    // heights on a darker foot, a tree here and there.
+    for (double x = -20; x < W + 30; x += 18 + 26 * u(rng)) {
+        const double r = 14 + 14 * u(rng);
+        QColor c = pal.bare ? QColor(122, 104, 92) : pal.crowns[int(u(rng) * 2.99)].darker(112);
+        if (pal.snow)
+            c = QColor(214, 222, 232);
+        p.setBrush(c.darker(125));
+        p.drawEllipse(QPointF(x, 922), r * 1.15, r * 0.5);
         p.setBrush(c);
-        p.drawEllipse(QPointF(x, 906 + 6 * u(rng)), 22 + 10 * u(rng), 14 + 6 * u(rng));
+        p.drawEllipse(QPointF(x, 918 - r * 0.45), r, r * 0.75);
+        p.setBrush(c.lighter(112));
+        p.drawEllipse(QPointF(x - r * 0.3, 912 - r * 0.6), r * 0.45, r * 0.35);
+        if (u(rng) < 0.12)
+            drawTree(p, pal, rng, x, 926, 44 + 18 * u(rng), pal.bare ? u(rng) < 0.6 : u(rng) < 0.3);
     }
     // Tufts of grass in the foreground.
     p.setPen(QPen(pal.grassDark.darker(115), 1.6));
@@ -552,7 +562,7 @@ std::vector<SceneRenderer::WagonPlace> SceneRenderer::wagonPlaces(const Scene &s
     const int h = size.height();
     const double k = h / kSceneHeight;
     for (int t = 0; t < kTrackCount; ++t) {
-        const Run *r = scene.runOn(Track(t));
+        const TrainRun *r = scene.runOn(Track(t));
         if (!r)
             continue;
         const SaverTrain &train = scene.input().Trains[std::size_t(r->train)];
