@@ -475,7 +475,9 @@ void SceneRenderer::drawWires(QPainter &p, Track t, double W) {
     const double rail = kRailY[int(t)];
     const double span = kMastSpacing * s;
     const QColor wire(40, 42, 44);
-    const double pen = std::max(0.9, 0.75 * s);
+    // At least one pixel wide, so that the wires stay visible in a preview.
+    const double onePixel = 1.0 / std::max(1e-6, p.transform().m22());
+    const double pen = std::max({0.9, 0.75 * s, onePixel});
     p.setPen(QPen(wire, pen));
     p.setBrush(Qt::NoBrush);
     // The contact wire hangs straight; the messenger wire sags between the
@@ -496,7 +498,7 @@ void SceneRenderer::drawWires(QPainter &p, Track t, double W) {
                 messenger.lineTo(at);
             }
         }
-        p.setPen(QPen(wire, std::max(0.6, 0.4 * s)));
+        p.setPen(QPen(wire, std::max({0.6, 0.4 * s, onePixel * 0.8})));
         for (int d = 1; d < 6; ++d) {
             const double f = d / 6.0;
             const double y = rail - (kMessengerHigh - (kMessengerHigh - kMessengerLow) * 4 * f * (1 - f)) * s;
