@@ -436,14 +436,20 @@ void SceneRenderer::drawBackground(QImage &bg, double W) {
         drawTrack(p, pal, Track(t), W);
     p.setRenderHint(QPainter::Antialiasing, true);
     if (catenary_)
-        drawMasts(p, Track::Rear, W, false);
+        drawMasts(p, Track::Rear, W);
 }
 
-void SceneRenderer::drawMasts(QPainter &p, Track t, double W, bool) {
+void SceneRenderer::drawMasts(QPainter &p, Track t, double W) {
+    const double s = kTrackScale[int(t)];
+    for (double x = mastOffset(t); x < W + 20 * s; x += kMastSpacing * s)
+        drawMast(p, t, x);
+}
+
+void SceneRenderer::drawMast(QPainter &p, Track t, double x) {
     const double s = kTrackScale[int(t)];
     const double rail = kRailY[int(t)];
     const QColor steel(92, 104, 100), light(150, 162, 158), dark(52, 60, 58);
-    for (double x = mastOffset(t); x < W + 20 * s; x += kMastSpacing * s) {
+    {
         // The foundation, the mast and its cantilever over the track.
         p.fillRect(QRectF(x - 3.2 * s, rail - 6.0 * s, 6.4 * s, 2.6 * s), QColor(150, 146, 140));
         const QRectF mast(x - 1.7 * s, rail - kMastTop * s, 3.4 * s, (kMastTop - 4.5) * s);
@@ -524,22 +530,26 @@ void SceneRenderer::prepare(const QSize &size) {
         const double s = kTrackScale[t];
         const double rail = kRailY[t];
         if (t > 0) {
-            // One mast with its cantilever, drawn at each mast's place.
+            // One mast with its cantilever, drawn at each mast's place: the
+            // masts of one track are alike, and a small picture is cheaper to
+            // put on the frame than a band as wide as the screen.
             const QRectF unit(-10 * s, rail - (kMastTop + 3) * s, 20 * s, (kMastTop + 3) * s);
             const QRect px = QRectF(unit.left() * k, unit.top() * k, unit.width() * k, unit.height() * k)
                                  .toAlignedRect()
                                  .adjusted(-1, -1, 1, 1);
-            // The masts stand at whole pixels: the layer is drawn once for
-            // every mast, as wide as the screen.
-            QImage img(QSize(size.width(), px.height()), QImage::Format_ARGB32_Premultiplied);
+            QImage img(px.size(), QImage::Format_ARGB32_Premultiplied);
             img.fill(Qt::transparent);
             QPainter p(&img);
             p.setRenderHint(QPainter::Antialiasing, true);
-            p.translate(0, -px.top());
+            p.translate(-px.left(), -px.top());
             p.scale(k, k);
-            drawMasts(p, Track(t), W, true);
+            drawMast(p, Track(t), 0);
             p.end();
-            masts_[t] = {img, QPoint(0, px.top())};
+            masts_[t].image = img;
+            masts_[t].at = px.topLeft();
+            masts_[t].columns.clear();
+            for (double x = mastOffset(Track(t)); x < W + 20 * s; x += kMastSpacing * s)
+                masts_[t].columns.push_back(int(std::lround(x * k)));
         }
         const QRectF band(0, rail - (kMessengerHigh + 3) * s, W, (kMessengerHigh - kContactWire + 5) * s);
         const int top = int(std::floor(band.top() * k)) - 1;
@@ -616,7 +626,8 @@ void SceneRenderer::render(QImage &target, const Scene &scene) {
     std::size_t next = 0;
     for (int t = 0; t < kTrackCount; ++t) {
         if (catenary_ && !masts_[t].image.isNull())
-            p.drawImage(masts_[t].at, masts_[t].image);
+            for (int x : masts_[t].columns)
+                p.drawImage(masts_[t].at + QPoint(x, 0), masts_[t].image);
         for (; next < places.size() && int(places[next].track) == t; ++next)
             p.drawImage(places[next].rect.topLeft(), sprite(places[next].picture, Track(t), size.height()));
         if (catenary_ && !wires_[t].image.isNull())

@@ -52,7 +52,8 @@ class SceneRenderer {
   private:
     void prepare(const QSize &size);
     void drawBackground(QImage &bg, double viewWidth);
-    void drawMasts(QPainter &p, Track t, double viewWidth, bool front);
+    void drawMasts(QPainter &p, Track t, double viewWidth);
+    void drawMast(QPainter &p, Track t, double x);
     void drawWires(QPainter &p, Track t, double viewWidth);
     void drawNoTrainText(QPainter &p, const QSize &size);
 
@@ -67,8 +68,9 @@ class SceneRenderer {
     struct Layer {
         QImage image;
         QPoint at;
+        std::vector<int> columns; // masts: where each one stands
     };
-    Layer masts_[kTrackCount]; // the masts of the middle and front tracks
+    Layer masts_[kTrackCount]; // one mast of the middle and front tracks
     Layer wires_[kTrackCount]; // the wires of every track
 
     int spriteHeight_ = -1;
