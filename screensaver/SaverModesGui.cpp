@@ -46,8 +46,10 @@ class HostWatch : public QAbstractNativeEventFilter {
         switch (ev->response_type & 0x7f) {
         case XCB_DESTROY_NOTIFY: {
             const auto *d = static_cast<const xcb_destroy_notify_event_t *>(message);
+            // exit, not quit: quit would first ask the windows to close, and
+            // ours is a child of the window that has just gone.
             if (d->window == host_)
-                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
             break;
         }
         case XCB_CONFIGURE_NOTIFY: {
