@@ -3,6 +3,7 @@
 #include "screensaver/SaverArgs.h"
 #include "screensaver/SaverInput.h"
 #include "tests/screensaver/SaverFixture.h"
+#include "tools/fixtures/LanguageFileText.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,28 @@ TEST(SaverArgs, WindowsAndXscreensaverConventions) {
     EXPECT_EQ(parseWindowId("-5"), 0u);
     EXPECT_EQ(parseWindowId("4294967296"), 0u);
     EXPECT_EQ(parseWindowId(" 42 "), 42u);
+}
+
+} // namespace
+
+namespace {
+
+// The line for no trains is in the demo's language file with the same
+// English text as the program's own, and translated.
+TEST(SaverInput, TheDemoLanguageFileKnowsTheLineForNoTrains) {
+    const QList<kivo::fixtures::LanguageKey> &keys = kivo::fixtures::allLanguageKeys();
+    int found = -1;
+    for (int i = 0; i < keys.size(); ++i)
+        if (keys[i].key == kNoTrainKey)
+            found = i;
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(keys[found].english, QByteArray(kNoTrainEnglish));
+    EXPECT_NE(kivo::fixtures::germanTexts().at(found), keys[found].english);
+    EXPECT_NE(kivo::fixtures::dutchTexts().at(found), keys[found].english);
+    SaverFixture f;
+    f.win->writeDemo();
+    f.controlIni("Language=Deutsch\r\n");
+    EXPECT_EQ(f.load().NoTrainText, kivo::fixtures::germanTexts().at(found));
 }
 
 } // namespace
