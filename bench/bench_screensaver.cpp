@@ -105,7 +105,12 @@ void BM_AnimationSecond(benchmark::State &state) {
 
 BENCHMARK(BM_CopyFullScreen)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame)->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AnimationSecond)->Arg(25)->Arg(60)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimationSecond)
+    ->Arg(25)
+    ->Arg(60)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 class MedianReporter : public benchmark::ConsoleReporter {
   public:
@@ -131,8 +136,9 @@ int main(int argc, char **argv) {
     const double frame = reporter.medians["BM_Frame/1"];
     const double plain = reporter.medians["BM_Frame/0"];
     if (copy > 0 && frame > 0) {
-        std::printf("frame with catenary %.0f us, without %.0f us, full-screen copy %.0f us: ratio %.2f (target <= 3.00)\n",
-                    frame, plain, copy, frame / copy);
+        std::printf(
+            "frame with catenary %.0f us, without %.0f us, full-screen copy %.0f us: ratio %.2f (target <= 3.00)\n",
+            frame, plain, copy, frame / copy);
         std::printf("frame rate a frame's time allows: %.0f frames a second\n", 1e6 / frame);
     }
     for (int fps : {25, 60}) {

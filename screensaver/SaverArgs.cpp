@@ -29,7 +29,7 @@ SaverArgs parseSaverArgs(const QList<QByteArray> &args, const QByteArray &xscree
             continue;
         }
         if (lower == "-window-id" || lower.startsWith("-window-id=")) {
-            const QByteArray value = lower.contains('=') ? arg.mid(arg.indexOf('=') + 1)
+            const QByteArray value = lower.contains('=')   ? arg.mid(arg.indexOf('=') + 1)
                                      : i + 1 < args.size() ? args[++i]
                                                            : QByteArray();
             a.mode = SaverMode::HostWindow;

@@ -11,12 +11,12 @@
 namespace kivo::saver {
 
 enum class SaverMode {
-    FullScreen,  // /s: full screen on every screen, ended by input
-    Preview,     // /p <window>: the scene inside that window
-    Configure,   // /c: Kivo_Vovo's configuration
-    HostWindow,  // xscreensaver: the scene inside a given window
-    RootWindow,  // -root without XSCREENSAVER_WINDOW: the screen's root window
-    OwnWindow,   // no mode: an ordinary window of its own, to look at it
+    FullScreen, // /s: full screen on every screen, ended by input
+    Preview,    // /p <window>: the scene inside that window
+    Configure,  // /c: Kivo_Vovo's configuration
+    HostWindow, // xscreensaver: the scene inside a given window
+    RootWindow, // -root without XSCREENSAVER_WINDOW: the screen's root window
+    OwnWindow,  // no mode: an ordinary window of its own, to look at it
 };
 
 struct SaverArgs {

@@ -49,7 +49,8 @@ class HostWatch : public QAbstractNativeEventFilter {
             // exit, not quit: quit would first ask the windows to close, and
             // ours is a child of the window that has just gone.
             if (d->window == host_)
-                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
             break;
         }
         case XCB_CONFIGURE_NOTIFY: {
@@ -109,8 +110,6 @@ bool embed(QWidget *scene, std::uint32_t host) {
 std::uint32_t rootWindow() {
 #ifdef KIVO_HAVE_XCB
     if (xcb_connection_t *c = x11Connection()) {
-        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        (void)x11;
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
         return it.data ? it.data->root : 0;
     }

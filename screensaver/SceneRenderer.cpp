@@ -130,7 +130,8 @@ struct HillLine {
     double base, amplitude;
     double phase[4];
     double freq[4];
-    HillLine(std::mt19937 &rng, double base_, double amplitude_, double wavelength) : base(base_), amplitude(amplitude_) {
+    HillLine(std::mt19937 &rng, double base_, double amplitude_, double wavelength)
+        : base(base_), amplitude(amplitude_) {
         std::uniform_real_distribution<double> ph(0, 6.2832);
         for (int i = 0; i < 4; ++i) {
             phase[i] = ph(rng);
@@ -252,7 +253,8 @@ void drawTrack(QPainter &p, const Palette &pal, Track t, double width) {
     std::uniform_real_distribution<double> ux(0, width), uy(bedTop + 1.5 * s, bedBottom);
     for (int i = 0; i < int(width * 0.6); ++i) {
         const QPointF at(ux(rng), uy(rng));
-        p.fillRect(QRectF(at, QSizeF(0.9 * s, 0.7 * s)), (i % 3 == 0) ? pal.ballast.lighter(130) : pal.ballast.darker(125));
+        p.fillRect(QRectF(at, QSizeF(0.9 * s, 0.7 * s)),
+                   (i % 3 == 0) ? pal.ballast.lighter(130) : pal.ballast.darker(125));
     }
     // Sleepers, seen from the side a little from above.
     for (double x = 0; x < width + 12 * s; x += 11.0 * s)

@@ -1,7 +1,7 @@
 // What the screensaver reads from an installation: options, trains and the
 // wagons it can show; bad data is left out, never fatal.
-#include "screensaver/SaverArgs.h"
 #include "screensaver/SaverInput.h"
+#include "screensaver/SaverArgs.h"
 #include "tests/screensaver/SaverFixture.h"
 #include "tools/fixtures/LanguageFileText.h"
 
@@ -47,7 +47,8 @@ TEST(SaverInput, TrainsCarryTheirTracksDirectionsSpeedAndWagonsInFileOrder) {
     f.addWagon("red", "Red coach", kRed);
     f.addWagon("blue", "Blue coach", kBlue, 30, 16);
     f.addWagon("yellow", "Yellow van", kYellow, 50, 24);
-    f.addTrain("Trains", "Rear only", {false, false, true, false, true, "120"}, {"Yellow van", "Red coach", "Blue coach"});
+    f.addTrain("Trains", "Rear only", {false, false, true, false, true, "120"},
+               {"Yellow van", "Red coach", "Blue coach"});
     f.addTrain("Special", "Middle left", {false, true, false, true, false, "007"}, {"Blue coach"});
     f.addTrain("Person", "Front both", {true, false, false, true, true, ""}, {"Red coach", "Red coach"});
     const SaverInput in = f.load();
@@ -153,7 +154,8 @@ TEST(SaverInput, TheLineForNoTrainsIsInTheCurrentLanguage) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language.constData());
         SaverFixture f;
-        f.win->writeLanguageFile("[Deutsch]\r\nKivoSaver.msg1=Kein Zug darf fahren.\r\n[Nederlands]\r\nForm1.msg1=x\r\n");
+        f.win->writeLanguageFile(
+            "[Deutsch]\r\nKivoSaver.msg1=Kein Zug darf fahren.\r\n[Nederlands]\r\nForm1.msg1=x\r\n");
         f.controlIni("Language=" + c.language + "\r\n");
         EXPECT_EQ(f.load().NoTrainText, c.text);
     }

@@ -89,8 +89,8 @@ class X11 {
     }
     QByteArray name(xcb_window_t w) {
         Reply<xcb_get_property_reply_t> p(
-            xcb_get_property_reply(
-                c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr),
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                                   nullptr),
             &std::free);
         if (!p)
             return {};

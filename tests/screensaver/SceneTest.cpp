@@ -17,8 +17,7 @@ using kivo::saver::test::SaverFixture;
 
 namespace {
 
-const QColor kRed(200, 30, 30), kBlue(30, 60, 200), kYellow(230, 200, 20), kPurple(140, 40, 160),
-    kCyan(20, 180, 190);
+const QColor kRed(200, 30, 30), kBlue(30, 60, 200), kYellow(230, 200, 20), kPurple(140, 40, 160), kCyan(20, 180, 190);
 const QSize kSize(960, 540);
 
 double viewWidth(const QSize &s) { return s.width() * kSceneHeight / s.height(); }
@@ -154,8 +153,11 @@ TEST_F(SceneFixture, ATrainRunsAtItsSpeedOrAtItsTracksOwn) {
         int kmh;
     };
     const Case cases[] = {
-        {"120", Track::Front, 120}, {"350", Track::Front, 350}, {"45", Track::Rear, 45},
-        {"", Track::Front, kDefaultSpeed[int(Track::Front)]}, {"", Track::Middle, kDefaultSpeed[int(Track::Middle)]},
+        {"120", Track::Front, 120},
+        {"350", Track::Front, 350},
+        {"45", Track::Rear, 45},
+        {"", Track::Front, kDefaultSpeed[int(Track::Front)]},
+        {"", Track::Middle, kDefaultSpeed[int(Track::Middle)]},
         {"", Track::Rear, kDefaultSpeed[int(Track::Rear)]},
     };
     for (const Case &c : cases) {
@@ -194,7 +196,7 @@ TEST_F(SceneFixture, ATrainRunsAtItsSpeedOrAtItsTracksOwn) {
         const double pixelsPerUnit = kSize.height() / kSceneHeight;
         const double expected = c.kmh * kUnitsPerKmh * kTrackScale[int(c.track)] * dt * pixelsPerUnit;
         EXPECT_NEAR(x2 - x1, expected, 1.5) << x1 << " " << x2 << " t1 " << t1 << " head "
-                                             << scene.runOn(c.track)->headAt(t1, scene.viewWidth()) * pixelsPerUnit;
+                                            << scene.runOn(c.track)->headAt(t1, scene.viewWidth()) * pixelsPerUnit;
         EXPECT_DOUBLE_EQ(scene.runOn(c.track)->speed, unitsPerSecond(c.kmh, c.track));
     }
 }
@@ -313,9 +315,9 @@ TEST(Season, FollowsTheCalendarOrMovesOnEveryTwoDays) {
         Season calendar;
     };
     const Case cases[] = {
-        {QDate(2026, 3, 20), Season::Winter}, {QDate(2026, 3, 21), Season::Spring},
-        {QDate(2026, 6, 20), Season::Spring}, {QDate(2026, 6, 21), Season::Summer},
-        {QDate(2026, 9, 22), Season::Summer}, {QDate(2026, 9, 23), Season::Autumn},
+        {QDate(2026, 3, 20), Season::Winter},  {QDate(2026, 3, 21), Season::Spring},
+        {QDate(2026, 6, 20), Season::Spring},  {QDate(2026, 6, 21), Season::Summer},
+        {QDate(2026, 9, 22), Season::Summer},  {QDate(2026, 9, 23), Season::Autumn},
         {QDate(2026, 12, 20), Season::Autumn}, {QDate(2026, 12, 21), Season::Winter},
         {QDate(2027, 1, 15), Season::Winter},
     };
@@ -363,8 +365,8 @@ TEST(Season, TheSceneryChangesWithTheSeason) {
     EXPECT_GT(winter.red(), 225); // snow
     EXPECT_GT(winter.blue(), 225);
     for (const QColor &c : {spring, summer})
-        EXPECT_GT(c.green(), c.red() + 40); // green grass
-    EXPECT_GT(spring.green(), summer.green()); // fresh green, then deeper
+        EXPECT_GT(c.green(), c.red() + 40);     // green grass
+    EXPECT_GT(spring.green(), summer.green());  // fresh green, then deeper
     EXPECT_GT(autumn.red(), summer.red() + 25); // withered
 }
 
@@ -391,6 +393,39 @@ TEST(NoTrains, ACalmSceneWithOneLine) {
     quiet.setLook(Season::Summer, true);
     EXPECT_EQ(count(quiet.renderFrame(kSize, scene), Qt::white, kSize.height() * 30 / 100, kSize.height() * 40 / 100),
               0);
+}
+
+} // namespace
+
+namespace {
+
+// A wagon the catalogue lacks and a picture in a foreign format are left
+// out: the rest of the train runs, coupled without a gap.
+TEST(BadData, TheRestOfTheTrainRunsCoupled) {
+    SaverFixture f;
+    f.addWagon("red", "Red", kRed);
+    f.addWagon("blue", "Blue", kBlue);
+    f.win->addWagon("gif.wgn", "NAAM=Gif\r\nBITMAP=gif.bmp\r\n");
+    f.win->addPictureFile("gif.bmp", "GIF89a\x01\x00\x01\x00\x80\x00\x00");
+    f.addTrain("Trains", "T", {true, false, false, false, true, "80"}, {"Red", "Nobody", "Gif", "Blue"});
+    const SaverInput in = f.load();
+    ASSERT_EQ(in.Trains.size(), 1u);
+    Scene scene(in, 12, viewWidth(kSize));
+    SceneRenderer renderer(in);
+    renderer.setLook(Season::Spring, false);
+    ASSERT_GT(whenInView(scene, Track::Front, 0.5, 0.6), 0);
+    const QImage frame = renderer.renderFrame(kSize, scene);
+    const auto places = renderer.wagonPlaces(scene, kSize);
+    ASSERT_EQ(places.size(), 2u);
+    const int y = SceneRenderer::railRow(Track::Front, kSize.height()) - 10;
+    const QRect red = places[0].rect, blue = places[1].rect;
+    EXPECT_EQ(blue.right() + 1, red.left());
+    EXPECT_EQ(frame.pixelColor(red.left() + 2, y), kRed);
+    EXPECT_EQ(frame.pixelColor(red.right() - 2, y), kRed);
+    EXPECT_EQ(frame.pixelColor(blue.right() - 2, y), kBlue);
+    EXPECT_EQ(frame.pixelColor(blue.left() + 2, y), kBlue);
+    EXPECT_NE(frame.pixelColor(blue.left() - 3, y), kBlue);
+    EXPECT_NE(frame.pixelColor(blue.left() - 3, y), kRed);
 }
 
 } // namespace
