@@ -44,7 +44,13 @@ TEST(SceneLook, TheDemoRunsTrainsOnAllThreeTracksInEverySeason) {
             for (const QImage &other : frames)
                 EXPECT_NE(frame, other);
             frames.append(frame);
+            // The same scene in a preview's window: the scenery and the trains
+            // scaled down, the wires still there.
+            const QImage small = renderer.renderFrame(QSize(152, 112), scene);
+            EXPECT_NE(small.pixel(76, 4), small.pixel(76, 108));
             if (!shots.isEmpty()) {
+                small.save(shots +
+                           QStringLiteral("/%1-%2-preview.png").arg(seasonName(s), catenary ? "catenary" : "plain"));
                 QDir().mkpath(shots);
                 frame.save(shots + QStringLiteral("/%1-%2.png").arg(seasonName(s), catenary ? "catenary" : "plain"));
             }
