@@ -4,6 +4,7 @@
 #include "screensaver/Scene.h"
 #include "screensaver/SceneRenderer.h"
 #include "tests/screensaver/SaverFixture.h"
+#include "tools/fixtures/DemoTrains.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -17,6 +18,10 @@ TEST(SceneLook, TheDemoRunsTrainsOnAllThreeTracksInEverySeason) {
     f.win->writeDemo();
     const SaverInput input = f.load();
     ASSERT_GE(input.Trains.size(), 6u);
+    // Every demo train runs whole, the names with umlauts included.
+    EXPECT_EQ(input.Trains.size(), std::size_t(kivo::fixtures::demoTrains().size()));
+    for (const SaverTrain &t : input.Trains)
+        EXPECT_EQ(t.LeftOut, 0) << t.Name.constData();
     const QSize size(1920, 1080);
     Scene scene(input, 7, size.width() * kSceneHeight / size.height());
     // The moment when all three tracks have a train in view.
