@@ -237,6 +237,51 @@ void drawTree(QPainter &p, const Palette &pal, std::mt19937 &rng, double x, doub
     }
 }
 
+// A small house on the hills: walls, a gabled roof, a window or two.
+void drawHouse(QPainter &p, const Palette &pal, std::mt19937 &rng, double x, double ground, double size) {
+    std::uniform_real_distribution<double> u(0, 1);
+    static const QColor walls[] = {QColor(236, 226, 206), QColor(214, 190, 160), QColor(226, 216, 200)};
+    static const QColor roofs[] = {QColor(168, 64, 44), QColor(120, 64, 52), QColor(86, 86, 96)};
+    const QColor wall = walls[int(u(rng) * 2.99)];
+    const QColor roof = pal.snow ? QColor(244, 247, 251) : roofs[int(u(rng) * 2.99)];
+    const double w = size * (1.0 + 0.6 * u(rng)), h = size * 0.62;
+    p.setPen(Qt::NoPen);
+    p.setBrush(wall);
+    p.drawRect(QRectF(x, ground - h, w, h));
+    p.setBrush(wall.darker(118));
+    p.drawRect(QRectF(x + w * 0.82, ground - h, w * 0.18, h));
+    QPolygonF top;
+    top << QPointF(x - size * 0.08, ground - h) << QPointF(x + w * 0.5, ground - h - size * 0.5)
+        << QPointF(x + w + size * 0.08, ground - h);
+    p.setBrush(roof);
+    p.drawPolygon(top);
+    p.setBrush(QColor(70, 80, 96));
+    for (double wx = x + size * 0.18; wx < x + w * 0.78; wx += size * 0.36)
+        p.drawRect(QRectF(wx, ground - h * 0.7, size * 0.16, size * 0.16));
+    p.setBrush(roof.darker(140));
+    p.drawRect(QRectF(x + w * 0.7, ground - h - size * 0.42, size * 0.1, size * 0.22)); // chimney
+}
+
+// Birds far away: small arcs in the sky.
+void drawBirds(QPainter &p, std::mt19937 &rng, double W) {
+    std::uniform_real_distribution<double> u(0, 1);
+    p.setPen(QPen(QColor(60, 64, 76, 170), 1.3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    for (int flock = 0; flock < 2; ++flock) {
+        const double cx = W * (0.15 + 0.5 * u(rng)), cy = 160 + 160 * u(rng);
+        for (int i = 0; i < 5; ++i) {
+            const double x = cx + i * 26 + 10 * u(rng), y = cy + std::abs(i - 2) * 9 + 6 * u(rng);
+            const double s = 4 + 3 * u(rng);
+            QPainterPath b;
+            b.moveTo(x - s, y - s * 0.4);
+            b.quadTo(x - s * 0.5, y - s * 0.9, x, y);
+            b.quadTo(x + s * 0.5, y - s * 0.9, x + s, y - s * 0.4);
+            p.drawPath(b);
+        }
+    }
+    p.setPen(Qt::NoPen);
+}
+
 // The bed of one track: ballast, sleepers, the far and the near rail.
 void drawTrack(QPainter &p, const Palette &pal, Track t, double width) {
     const double s = kTrackScale[int(t)];
@@ -350,11 +395,20 @@ void SceneRenderer::drawBackground(QImage &bg, double W) {
             ridge.lineTo(x, far.at(x));
         p.strokePath(ridge, QPen(QColor(170, 186, 208), 2.0));
     }
+    drawBirds(p, rng, W);
     fillHill(p, mid, W, 700, pal.midHill.lighter(104), pal.midHill.darker(106));
     // A row of trees on the middle hills, small with the distance.
     for (double x = -10; x < W + 20; x += 9 + 26 * u(rng)) {
         const bool conifer = pal.bare ? u(rng) < 0.7 : u(rng) < 0.25;
         drawTree(p, pal, rng, x, mid.at(x) + 10, 20 + 16 * u(rng), conifer);
+    }
+    // Villages on the middle hills: a few houses close together.
+    for (double vx = W * (0.08 + 0.2 * u(rng)); vx < W; vx += W * (0.3 + 0.25 * u(rng))) {
+        const int houses = 2 + int(u(rng) * 3);
+        for (int i = 0; i < houses; ++i) {
+            const double x = vx + i * 30 + 8 * u(rng);
+            drawHouse(p, pal, rng, x, mid.at(x + 10) + 14, 17 + 6 * u(rng));
+        }
     }
     fillHill(p, nearHill, W, 700, pal.nearHill, pal.grass);
     // Fields on the near hills, their rows following the slope.
