@@ -51,10 +51,6 @@ class SceneRenderer {
 
   private:
     void prepare(const QSize &size);
-    void drawBackground(QImage &bg, double viewWidth);
-    void drawMasts(QPainter &p, Track t, double viewWidth);
-    void drawMast(QPainter &p, Track t, double x);
-    void drawWires(QPainter &p, Track t, double viewWidth);
     void drawNoTrainText(QPainter &p, const QSize &size);
 
     const SaverInput &input_;

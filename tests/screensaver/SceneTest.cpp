@@ -84,8 +84,9 @@ TEST_F(SceneFixture, ATrainRunsOnlyOnItsTracksAndInItsDirections) {
                     const int n = count(frame, colour, rail - h, rail);
                     const TrainRun *r = scene.runOn(Track(k));
                     const bool here = r && r->train == i && !scene.placedWagons().empty();
-                    if (!train.mayRunOn(Track(k)))
+                    if (!train.mayRunOn(Track(k))) {
                         EXPECT_EQ(n, 0) << train.Name.constData() << " on track " << k << " at " << t;
+                    }
                     if (here && n > 0)
                         ++framesChecked;
                 }
