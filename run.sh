@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target Kivo_Vovo kivo_make_demo kivo_demo_screensaver
+cmake --build build -j"$(nproc)" --target Kivo_Vovo kivo_make_demo kivo_screensaver
 windows="$PWD/build/demo/windows"
-./build/tools/kivo_make_demo "$windows" --screensaver "$PWD/build/tools/screensaver/kivo_demo_screensaver"
+./build/tools/kivo_make_demo "$windows" --screensaver "$PWD/build/screensaver/kivo_screensaver"
 export KIVO_SYSTEMROOT="$windows"
 exec ./build/Kivo_Vovo "${@:-/c}"

@@ -4,9 +4,7 @@
 #include "catalogue/PictureFacts.h"
 #include "catalogue/ScrollBoxWidget.h"
 #include "catalogue/WagonImageWidget.h"
-#include "platform/BmpReader.h"
-#include "platform/Files.h"
-#include "platform/PlatformError.h"
+#include "catalogue/WagonPicture.h"
 
 #include <QScrollBar>
 
@@ -31,31 +29,15 @@ bool LoadWagonPicture(WagonImageWidget *image, int index, WagonInfo &info) {
         image->hide();
         return false;
     }
-    // Only a regular file is opened (a FIFO of that name counts as missing).
-    // Its headers are read and checked first, so a file that is refused or
-    // cut short costs its first bytes, not its whole size; then only what
-    // the picture needs is read. The file is closed when this returns,
-    // whatever follows. A file that exists but cannot be opened or read is
-    // the platform's error.
-    std::optional<InputFile> file = InputFile::open(k.WagonDir() + "\\" + info.Bitmap);
-    if (!file) {
+    // A missing file and one that ends early hide the picture; one that
+    // exists but cannot be read, or is not a bitmap, is the platform's error.
+    const std::optional<BmpPicture> read = readWagonPicture(k.WagonDir(), info.Bitmap, true);
+    if (!read) {
         image->hide();
         return false;
     }
     image->setTransparent(true);
-    BmpPicture picture;
-    try {
-        QByteArray data;
-        file->readInto(data, qsizetype(BmpReader::kHeadBytes));
-        const std::int64_t needed = BmpReader::bytesNeeded(data, file->size());
-        file->readInto(data, qsizetype(needed));
-        // Decoded straight into the screen's format with pure green
-        // transparent, in one pass.
-        picture = BmpReader::readMasked(data);
-    } catch (const StreamReadError &) {
-        image->hide();
-        return false;
-    }
+    const BmpPicture &picture = *read;
     image->setMaskedPicture(picture.image);
     image->show();
     info.PictureFacts = makePictureFacts(picture.image.width(), picture.image.height(), picture.depth);

@@ -46,7 +46,7 @@ class WagonImageWidget : public QWidget {
 
     // The picture with pure green turned into full transparency.
     static QImage maskedPicture(const QImage &image);
-    static constexpr QRgb kTransparentColour = 0xFF00FF00u;
+    static constexpr QRgb kTransparentColour = 0xFF00FF00u; // kWagonTransparentColour
 
   signals:
     void mousePressed(Qt::MouseButton button, QPoint position);

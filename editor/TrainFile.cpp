@@ -71,8 +71,10 @@ void WriteTrainFile(const QByteArray &path, const TrainFlags &flags, const QByte
     writeFile(path, trainFileText(flags, speed, composition, comment));
 }
 
-TrainFileContent parseTrainFile(const QByteArray &bytes) {
+TrainFileContent parseTrainFile(const QByteArray &bytes, bool *okMidden) {
     TrainFileContent c;
+    if (okMidden)
+        *okMidden = false;
     for (const QByteArray &line : splitTextLines(bytes)) {
         if (line.startsWith('*')) {
             c.Comment.append(line.mid(1));
@@ -96,6 +98,8 @@ TrainFileContent parseTrainFile(const QByteArray &bytes) {
             c.AtRear = line.mid(9) == "1";
         if (startsWithUpper(upper, "OKVOOR=") && n >= 8)
             c.InFront = line.mid(7) == "1";
+        if (okMidden && startsWithUpper(upper, "OKMIDDEN=") && n >= 10)
+            *okMidden = line.mid(9) == "1";
         if (startsWithUpper(upper, "SPEED=") && n >= 7 && n <= 9) {
             const QByteArray value = line.mid(6);
             if (IsValidSpeed(value))
@@ -105,10 +109,12 @@ TrainFileContent parseTrainFile(const QByteArray &bytes) {
     return c;
 }
 
-TrainFileContent ReadTrainFile(const QByteArray &path) {
+TrainFileContent ReadTrainFile(const QByteArray &path, bool *okMidden) {
+    if (okMidden)
+        *okMidden = false;
     if (!fileExists(path))
         return {};
-    return parseTrainFile(readFile(path));
+    return parseTrainFile(readFile(path), okMidden);
 }
 
 TrainDirKind trainDirKind(const QByteArray &trainDir) {

@@ -52,11 +52,14 @@ struct TrainFileContent {
 // line; a line without "=" is a wagon line (empty lines skipped, trailing
 // blanks cut); any other line is a key line, of which only ToLeft, ToRight,
 // OKAchter, OKVoor and Speed (letters compared in upper case) are used.
-TrainFileContent parseTrainFile(const QByteArray &bytes);
+// The editor never reads OKMidden back; the screensaver does: when okMidden
+// is given it receives that key's value, read like the other flags (false
+// when the key is missing).
+TrainFileContent parseTrainFile(const QByteArray &bytes, bool *okMidden = nullptr);
 
 // Reads the train file at path; a file that does not exist reads as empty.
 // Throws PlatformError when it exists but cannot be read.
-TrainFileContent ReadTrainFile(const QByteArray &path);
+TrainFileContent ReadTrainFile(const QByteArray &path, bool *okMidden = nullptr);
 
 enum class TrainDirKind { Trains, Special, Person };
 

@@ -1,0 +1,33 @@
+#pragma once
+// The parts of loading a wagon picture that need no widget: reading the
+// picture file of WagonDir and turning pure green into transparency. The
+// picture areas (PicturesGui) and the screensaver share them.
+#include "platform/BmpReader.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRgb>
+
+#include <optional>
+
+namespace kivo {
+
+// Pure green (red 0, green 255, blue 0): the transparent colour of every
+// wagon picture.
+inline constexpr QRgb kWagonTransparentColour = 0xFF00FF00u;
+
+// The picture named bitmap in wagonDir. Nothing for an empty name, a missing
+// file (a FIFO or directory of that name counts as missing) and a file that
+// ends before the picture is complete. A file that is not a bitmap (a foreign
+// format) throws PlatformError; so does a file that exists but cannot be
+// read. The headers are read and checked first, so a refused or cut file
+// costs its first bytes, not its whole size. masked decodes straight into
+// premultiplied ARGB with pure green transparent, in the decoder's own pass.
+std::optional<BmpPicture> readWagonPicture(const QByteArray &wagonDir, const QByteArray &bitmap,
+                                           bool masked = false);
+
+// The picture as premultiplied ARGB with pure green made fully transparent
+// and every other pixel opaque.
+QImage maskedWagonPicture(const QImage &image);
+
+} // namespace kivo

@@ -1,0 +1,63 @@
+#pragma once
+// What the screensaver plays, read from the installation with the program's
+// own readers: the options of "Screensaver.KIVO" in Control.ini, the wagon
+// catalogue, the train files of Trains, Special and Person and the wagon
+// pictures (pure green transparent).
+#include "catalogue/Kivo_List.h"
+#include "settings/Settings.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <vector>
+
+namespace kivo::saver {
+
+enum class Track { Rear = 0, Middle = 1, Front = 2 };
+inline constexpr int kTrackCount = 3;
+
+// One train that may run: its wagons in file order, as indexes into the
+// pictures of SaverInput.
+struct SaverTrain {
+    QByteArray Dir;  // "Trains", "Special" or "Person"
+    QByteArray Name; // the file's base name
+    bool Tracks[kTrackCount] = {false, false, false};
+    bool ToLeft = false;
+    bool ToRight = false;
+    int Speed = -1; // km/h, 1 to 350; -1: the track's own speed
+    std::vector<int> Wagons;
+    // Wagons of the file that were left out: not in the catalogue, or their
+    // picture does not load.
+    int LeftOut = 0;
+
+    bool mayRunOn(Track t) const { return Tracks[int(t)]; }
+};
+
+struct SaverInput {
+    ScreensaverOptions Options;
+    QByteArray Language = "English";
+    // The line shown when no train may run, in the current language.
+    QByteArray NoTrainText;
+    // Loaded wagon pictures, premultiplied ARGB, pure green transparent.
+    std::vector<QImage> Pictures;
+    // The trains that may run: at least one wagon, at least one track and
+    // at least one direction.
+    std::vector<SaverTrain> Trains;
+    // Train files read and left out as not runnable (empty, no track, no
+    // direction), for the log of a test or a curious user.
+    std::vector<QByteArray> NotRun;
+};
+
+// The language key of the line shown when no train may run, and its
+// English text.
+inline constexpr const char *kNoTrainKey = "KivoSaver.msg1";
+inline constexpr const char *kNoTrainEnglish = "No train may run. Compose trains with Kivo_Vovo.";
+
+// Reads everything from the installation in k.start (SystemRootDir and
+// DataDir set). Builds the catalogue into k (its report is not shown: the
+// screensaver has no one to tell). Never throws for bad data: a wagon the
+// catalogue lacks or whose picture does not load, a train file or wagon file
+// that cannot be read, are left out.
+SaverInput loadSaverInput(KivoList &k);
+
+} // namespace kivo::saver

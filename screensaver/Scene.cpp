@@ -1,0 +1,143 @@
+#include "screensaver/Scene.h"
+
+#include <algorithm>
+
+namespace kivo::saver {
+
+double unitsPerSecond(int kmh, Track t) { return kmh * kUnitsPerKmh * kTrackScale[int(t)]; }
+
+double TrainRun::headAt(double t, double viewWidth) const {
+    const double travelled = std::max(0.0, t - start) * speed;
+    return direction > 0 ? travelled : viewWidth - travelled;
+}
+
+bool TrainRun::goneAt(double t, double viewWidth) const {
+    const double head = headAt(t, viewWidth);
+    return direction > 0 ? head - length >= viewWidth : head + length <= 0;
+}
+
+Scene::Scene(const SaverInput &input, unsigned seed, double viewWidth)
+    : input_(input), viewWidth_(viewWidth), rng_(seed) {
+    std::uniform_real_distribution<double> first(0.0, kFirstPauseMax);
+    for (double &n : nextStart_)
+        n = first(rng_);
+}
+
+const TrainRun *Scene::runOn(Track t) const {
+    const int i = active_[int(t)];
+    return i < 0 ? nullptr : &history_[std::size_t(i)];
+}
+
+bool Scene::busyElsewhere(int train, Track t) const {
+    for (int k = 0; k < kTrackCount; ++k)
+        if (k != int(t) && active_[k] >= 0 && history_[std::size_t(active_[k])].train == train)
+            return true;
+    return false;
+}
+
+void Scene::startRun(Track t, double at) {
+    std::vector<int> candidates;
+    bool anyAllowed = false;
+    for (int i = 0; i < int(input_.Trains.size()); ++i) {
+        if (!input_.Trains[std::size_t(i)].mayRunOn(t))
+            continue;
+        anyAllowed = true;
+        if (!busyElsewhere(i, t))
+            candidates.push_back(i);
+    }
+    if (candidates.empty()) {
+        // Nothing for this track now; a track no train may use stays empty.
+        nextStart_[int(t)] = anyAllowed ? at + 1.0 : 1e300;
+        return;
+    }
+    const int pick = candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(rng_)];
+    const SaverTrain &train = input_.Trains[std::size_t(pick)];
+    TrainRun r;
+    r.train = pick;
+    r.track = t;
+    if (train.ToLeft && train.ToRight)
+        r.direction = std::uniform_int_distribution<int>(0, 1)(rng_) ? +1 : -1;
+    else
+        r.direction = train.ToRight ? +1 : -1;
+    r.start = at;
+    r.speed = unitsPerSecond(train.Speed > 0 ? train.Speed : kDefaultSpeed[int(t)], t);
+    for (int w : train.Wagons)
+        r.length += input_.Pictures[std::size_t(w)].width() * kTrackScale[int(t)];
+    active_[int(t)] = int(history_.size());
+    history_.push_back(r);
+}
+
+void Scene::advanceTo(double t) {
+    if (t < now_)
+        t = now_;
+    std::uniform_real_distribution<double> pause(kPauseMin, kPauseMax);
+    // Events in the order of their moments, so that the choice of a train
+    // (which may not run on two tracks at once) does not depend on the steps.
+    for (;;) {
+        int track = -1;
+        double when = t;
+        for (int k = 0; k < kTrackCount; ++k) {
+            double at;
+            if (active_[k] >= 0) {
+                const TrainRun &r = history_[std::size_t(active_[k])];
+                // The moment the tail leaves the view.
+                at = r.start + (viewWidth_ + r.length) / r.speed;
+            } else {
+                at = nextStart_[k];
+            }
+            if (at <= when) {
+                when = at;
+                track = k;
+            }
+        }
+        if (track < 0)
+            break;
+        if (active_[track] >= 0) {
+            active_[track] = -1;
+            nextStart_[track] = when + pause(rng_);
+        } else {
+            startRun(Track(track), when);
+        }
+    }
+    now_ = t;
+}
+
+std::vector<PlacedWagon> Scene::wagonsOf(const TrainRun &run, double t) const {
+    std::vector<PlacedWagon> out;
+    const SaverTrain &train = input_.Trains[std::size_t(run.train)];
+    const double scale = kTrackScale[int(run.track)];
+    const double rail = kRailY[int(run.track)];
+    double edge = run.headAt(t, viewWidth_);
+    out.reserve(train.Wagons.size());
+    for (int w : train.Wagons) {
+        const QImage &p = input_.Pictures[std::size_t(w)];
+        const double width = p.width() * scale, height = p.height() * scale;
+        PlacedWagon pw;
+        pw.picture = w;
+        pw.track = run.track;
+        if (run.direction > 0) {
+            pw.rect = QRectF(edge - width, rail - height, width, height);
+            edge -= width;
+        } else {
+            pw.rect = QRectF(edge, rail - height, width, height);
+            edge += width;
+        }
+        out.push_back(pw);
+    }
+    return out;
+}
+
+std::vector<PlacedWagon> Scene::placedWagons() const {
+    std::vector<PlacedWagon> out;
+    for (int k = 0; k < kTrackCount; ++k) {
+        const TrainRun *r = runOn(Track(k));
+        if (!r)
+            continue;
+        for (const PlacedWagon &w : wagonsOf(*r, now_))
+            if (w.rect.right() > 0 && w.rect.left() < viewWidth_)
+                out.push_back(w);
+    }
+    return out;
+}
+
+} // namespace kivo::saver
