@@ -32,8 +32,10 @@ struct ScreensaverOptions {
 void loadSettings(const QByteArray &settingsFile, ScreensaverOptions &options, ProgramSettings &s);
 
 // Writes every key in its fixed order, then CustomColors (removed when no
-// colour other than white and black remains). Throws PlatformError at the
-// first key that cannot be written; the keys before it stay written.
+// colour other than white and black remains): the writes are applied to the
+// file's bytes in that order and the file is replaced once. Throws
+// PlatformError "Unable to write to <file>" when it cannot be written; the
+// file is then as it was.
 void saveSettings(const QByteArray &settingsFile, const ScreensaverOptions &options, const ProgramSettings &s,
                   const std::vector<std::optional<Colour>> &customColors);
 
