@@ -108,12 +108,13 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
     KivoList &k = kivo();
     // 1. The settings.
     ScreensaverOptions o;
-    loadSettings(k.SettingsFile(), o, k.settings);
+    const ProfileFile settingsFile(k.SettingsFile()); // one read for the settings and the colour list
+    loadSettings(settingsFile, o, k.settings);
     NewSeasonChkBx->setChecked(o.TwoDaySeason);
     CatenaryChkBx->setChecked(o.Catenary);
     FastComputerChkBx->setChecked(o.Fast);
     PriorityChkBx->setChecked(k.settings.Kiv2Priority);
-    k.CustomColors = readCustomColors(k.SettingsFile());
+    k.CustomColors = readCustomColors(settingsFile);
     // 2.
     PriorityChkBx->setVisible(k.start.BothScreensaversInstalled);
     // 3. The languages, and the texts of the chosen one.

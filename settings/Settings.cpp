@@ -74,7 +74,10 @@ int parseProfileInt(const QByteArray &text, int def) {
 }
 
 void loadSettings(const QByteArray &settingsFile, ScreensaverOptions &options, ProgramSettings &s) {
-    const ProfileFile file(settingsFile);
+    loadSettings(ProfileFile(settingsFile), options, s);
+}
+
+void loadSettings(const ProfileFile &file, ScreensaverOptions &options, ProgramSettings &s) {
     options.TwoDaySeason = readFlag(file, "TwoDaySeason", false);
     options.Catenary = readFlag(file, "Catenary", true);
     options.Fast = readFlag(file, "Fast", false);
@@ -131,9 +134,13 @@ std::optional<QByteArray> customColorsValue(const std::vector<std::optional<Colo
 }
 
 std::vector<std::optional<Colour>> readCustomColors(const QByteArray &settingsFile) {
+    return readCustomColors(ProfileFile(settingsFile));
+}
+
+std::vector<std::optional<Colour>> readCustomColors(const ProfileFile &file) {
     constexpr int kSlots = 16;
     std::vector<std::optional<Colour>> colours(kSlots);
-    QByteArray rest = ProfileFile(settingsFile).readString(kSettingsSection, "CustomColors", "D0D0FF,E6FFD7").toUpper();
+    QByteArray rest = file.readString(kSettingsSection, "CustomColors", "D0D0FF,E6FFD7").toUpper();
     int taken = 0;
     while (!rest.isEmpty() && taken < kSlots) {
         QByteArray item;

@@ -1,4 +1,9 @@
 #include "settings/Settings.h"
+#include "program/Startup.h"
+#include "settings/Kivo_Unit2.h"
+#include "tests/support/FreshKivo.h"
+#include "tests/support/MessageRecorder.h"
+#include "tools/fixtures/InstallationBuilder.h"
 #include "SettingsFiles.h"
 #include "platform/Files.h"
 #include "platform/PlatformError.h"
@@ -8,6 +13,8 @@
 
 #include <csignal>
 #include <QDir>
+#include <QMap>
+#include <QTemporaryDir>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -344,7 +351,7 @@ TEST(SaveSettings, OKReplacesTheFileOnce) {
     putFile(tmp.native("Control.ini"), "[Screensaver.KIVO]\r\nFast=0\r\n");
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(tmp.dir.path()).constData(), IN_MOVED_TO), 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(tmp.dir.path()).constData(), IN_MOVED_TO | IN_CREATE), 0);
     const DistinctSettings d;
     saveSettings(tmp.win("Control.ini"), d.options, d.s, d.custom);
     int renamesIntoControlIni = 0;
@@ -475,4 +482,41 @@ TEST(LauncherSettings, LanguageAndPriority) {
         EXPECT_EQ(l.Language, c.language) << c.what;
         EXPECT_EQ(l.Kiv2Priority, c.priority) << c.what;
     }
+}
+
+// The main window's creation reads Control.ini once (the settings and the
+// colour list) and the language file once (the list and the texts).
+TEST(MainWindowStart, ReadsEachFileOnce) {
+    QTemporaryDir tmp;
+    const QString windows = tmp.path() + "/windows";
+    fixtures::InstallationBuilder builder(windows);
+    builder.makeDataDir();
+    builder.writeLanguageFile("[Languages]\r\nCount=2\r\n1=English\r\n2=Deutsch\r\n[Deutsch]\r\nForm2.Caption=Info\r\n");
+    builder.addScreensaver("Kivo.scr");
+    builder.writeControlIni("[Screensaver.KIVO]\r\nLanguage=Deutsch\r\nCustomColors=123456\r\n");
+    test::FreshKivo fresh;
+    test::MessageRecorder boxes;
+    fresh.list.start = discoverStartup({"/c"}, builder.systemRoot());
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Closes are watched too: inotify folds an event into an identical one
+    // just before it, so two opens in a row would count as one.
+    for (const QString &dir : {windows, windows + "/Kivo"})
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir).constData(), IN_OPEN | IN_CLOSE), 0);
+    TForm2 window;
+    QMap<QByteArray, int> opens;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char *p = buffer; p < buffer + n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(p);
+            if (e->len && !(e->mask & IN_ISDIR) && (e->mask & IN_OPEN))
+                ++opens[QByteArray(e->name)];
+            p += sizeof(inotify_event) + e->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(opens.value("Control.ini"), 1);
+    EXPECT_EQ(opens.value("Kivo_Vovo.lng"), 1);
+    EXPECT_EQ(window.windowTitle(), "Info...");
+    EXPECT_EQ(fresh.list.CustomColors[0], std::optional<Colour>(0x123456));
 }
