@@ -81,7 +81,7 @@ struct ProfileFile::KeyIndex {
 
 ProfileFile::ProfileFile(const QByteArray &path) {
     try {
-        index(readFile(path));
+        content_ = readFile(path);
     } catch (const PlatformError &) {
         // Missing or unreadable: empty, as the profile functions read it.
     }
@@ -89,34 +89,38 @@ ProfileFile::ProfileFile(const QByteArray &path) {
 
 ProfileFile ProfileFile::fromBytes(const QByteArray &content) {
     ProfileFile p;
-    p.index(content);
+    p.content_ = content;
     return p;
 }
 
-void ProfileFile::index(const QByteArray &content) {
-    content_ = content;
+const ProfileFile::Section &ProfileFile::section(const QByteArray &folded) const {
+    if (const auto known = sections_->constFind(folded); known != sections_->constEnd())
+        return *known;
     const char *d = content_.constData();
     const qsizetype n = content_.size();
+    const Range wanted{0, folded.size()};
+    Section s;
     HeaderScanner headers(d, n, textStart(content_));
-    QByteArray openSection; // the first section of its name that is being read, or empty
-    bool open = false;
     for (Header h; headers.next(h);) {
-        if (open)
-            sections_[openSection].end = h.line.begin;
-        const QByteArray name = fold(bytesOf(d, h.name));
-        open = !sections_.contains(name);
-        if (open) {
-            sections_.insert(name, Section{h.line.next, n, nullptr});
-            openSection = name;
+        if (s.exists) {
+            s.end = h.line.begin;
+            break;
+        }
+        if (sameFolded(d, h.name, folded.constData(), wanted)) {
+            s.exists = true;
+            s.body = h.line.next;
+            s.end = n;
         }
     }
+    return *sections_->insert(folded, s);
 }
 
 bool ProfileFile::hasSection(const QByteArray &section) const {
-    return sections_.contains(fold(argumentName(section)));
+    return this->section(fold(argumentName(section))).exists;
 }
 
-std::optional<std::pair<qsizetype, qsizetype>> ProfileFile::findKey(Section &s, const QByteArray &foldedKey) const {
+std::optional<std::pair<qsizetype, qsizetype>> ProfileFile::findKey(const Section &s,
+                                                                    const QByteArray &foldedKey) const {
     const char *d = content_.constData();
     const Range wanted{0, foldedKey.size()};
     auto valueOf = [](const KeyLine &k) -> std::optional<std::pair<qsizetype, qsizetype>> {
@@ -126,34 +130,8 @@ std::optional<std::pair<qsizetype, qsizetype>> ProfileFile::findKey(Section &s, 
     };
 
     const bool indexable = s.end - s.body > kIndexedSectionBytes && content_.size() < 0xFFFFFFFFLL;
-    if (indexable && !s.keys) {
-        auto index = std::make_shared<KeyIndex>();
-        const qsizetype lf = std::count(d + s.body, d + s.end, '\n');
-        const qsizetype cr = std::count(d + s.body, d + s.end, '\r');
-        const std::uint64_t lines = std::uint64_t(std::max(lf, cr)) + 1;
-        std::uint64_t size = 16;
-        while (size < lines + lines / 3)
-            size *= 2;
-        index->table.assign(size, 0);
-        index->mask = size - 1;
-        KeyLines keys(d, s.body, s.end);
-        for (KeyLine k; keys.next(k);) {
-            const std::uint32_t h = foldedHash(d, k.name);
-            std::uint64_t i = h & index->mask;
-            bool seen = false;
-            for (; index->table[i] != 0; i = (i + 1) & index->mask) {
-                const std::uint64_t slot = index->table[i];
-                if (std::uint32_t(slot >> 32) == h &&
-                    sameFolded(d, keyLineAt(d, KeyIndex::lineOf(slot), s.end).name, d, k.name)) {
-                    seen = true; // the first key of a name wins
-                    break;
-                }
-            }
-            if (!seen)
-                index->table[i] = (std::uint64_t(h) << 32) | std::uint64_t(k.line.begin + 1);
-        }
-        s.keys = std::move(index);
-    }
+    if (indexable && !s.keys)
+        s.keys = buildKeyIndex(s);
     if (s.keys) {
         const KeyIndex &index = *s.keys;
         const std::uint32_t h = foldedHash(foldedKey.constData(), wanted);
@@ -174,15 +152,75 @@ std::optional<std::pair<qsizetype, qsizetype>> ProfileFile::findKey(Section &s, 
     return std::nullopt;
 }
 
+namespace {
+// How often c occurs in d[from, to).
+qsizetype occurrences(const char *d, qsizetype from, qsizetype to, char c) {
+    qsizetype n = 0;
+    for (qsizetype p = find(d, from, to, c); p >= 0; p = find(d, p + 1, to, c))
+        ++n;
+    return n;
+}
+} // namespace
+
+std::shared_ptr<ProfileFile::KeyIndex> ProfileFile::buildKeyIndex(const Section &s) const {
+    const char *d = content_.constData();
+    auto index = std::make_shared<KeyIndex>();
+    const qsizetype lf = occurrences(d, s.body, s.end, '\n');
+    const qsizetype cr = occurrences(d, s.body, s.end, '\r');
+    const std::uint64_t lines = std::uint64_t(std::max(lf, cr)) + 1;
+    std::uint64_t size = 16;
+    while (size < lines + lines / 3)
+        size *= 2;
+    index->table.assign(size, 0);
+    index->mask = size - 1;
+    std::vector<std::uint64_t> &table = index->table;
+
+    // The table is far larger than the caches: the key lines go in batches,
+    // whose slots are fetched ahead while the batch is parsed, and then
+    // inserted in their order, so that the first key of a name still wins.
+    struct Pending {
+        std::uint32_t hash;
+        qsizetype begin;
+        Range name;
+    };
+    constexpr int kBatch = 32;
+    Pending batch[kBatch];
+    KeyLines keys(d, s.body, s.end);
+    for (bool more = true; more;) {
+        int n = 0;
+        for (KeyLine k; n < kBatch && (more = keys.next(k));) {
+            batch[n] = Pending{foldedHash(d, k.name), k.line.begin, k.name};
+            __builtin_prefetch(&table[batch[n].hash & index->mask], 1);
+            ++n;
+        }
+        for (int b = 0; b < n; ++b) {
+            const Pending &p = batch[b];
+            std::uint64_t i = p.hash & index->mask;
+            bool seen = false;
+            for (; table[i] != 0; i = (i + 1) & index->mask) {
+                const std::uint64_t slot = table[i];
+                if (std::uint32_t(slot >> 32) == p.hash &&
+                    sameFolded(d, keyLineAt(d, KeyIndex::lineOf(slot), s.end).name, d, p.name)) {
+                    seen = true; // the first key of a name wins
+                    break;
+                }
+            }
+            if (!seen)
+                table[i] = (std::uint64_t(p.hash) << 32) | std::uint64_t(p.begin + 1);
+        }
+    }
+    return index;
+}
+
 QByteArray ProfileFile::readString(const QByteArray &section, const QByteArray &key, const QByteArray &def,
                                    int bufferSize) const {
     if (bufferSize <= 0)
         return {};
     QByteArray result;
     bool found = false;
-    const auto s = sections_.constFind(fold(argumentName(section)));
-    if (s != sections_.constEnd()) {
-        if (const auto value = findKey(const_cast<Section &>(*s), fold(argumentName(key)))) {
+    const Section &s = this->section(fold(argumentName(section)));
+    if (s.exists) {
+        if (const auto value = findKey(s, fold(argumentName(key)))) {
             result = cutAtNul(content_.mid(value->first, value->second - value->first));
             found = true;
         }

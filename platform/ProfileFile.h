@@ -35,23 +35,27 @@ class ProfileFile {
 
   private:
     ProfileFile() = default;
-    void index(const QByteArray &content);
 
     // A table of the key lines of one large section, made at its first
     // lookup, so that many lookups in it do not each walk the whole section.
     struct KeyIndex;
     struct Section {
+        bool exists = false;
         qsizetype body = 0; // first byte after the header line
         qsizetype end = 0;  // start of the next header line, or the end of the file
-        std::shared_ptr<KeyIndex> keys;
+        mutable std::shared_ptr<KeyIndex> keys;
     };
-    std::optional<std::pair<qsizetype, qsizetype>> findKey(Section &s, const QByteArray &foldedKey) const;
+    // The first section of the folded name; found at its first lookup by a
+    // walk over the headers and remembered, so that reading the file costs
+    // no index of sections that nobody asks for.
+    const Section &section(const QByteArray &folded) const;
+    std::optional<std::pair<qsizetype, qsizetype>> findKey(const Section &s, const QByteArray &foldedKey) const;
+    std::shared_ptr<KeyIndex> buildKeyIndex(const Section &s) const;
 
     // The file's bytes, held once; sections only point into them.
     QByteArray content_;
-    // Folded section name -> the first section of that name. Mutable for the
-    // key tables that lookups make on demand.
-    mutable QHash<QByteArray, Section> sections_;
+    // Folded section name -> its first section, for the names looked up so far.
+    std::shared_ptr<QHash<QByteArray, Section>> sections_ = std::make_shared<QHash<QByteArray, Section>>();
 };
 
 // The file content after writing key = value into section (std::nullopt
