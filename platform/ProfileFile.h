@@ -63,8 +63,8 @@ class ProfileFile {
 // tests and the fuzzer.
 QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &section, const QByteArray &key,
                              const std::optional<QByteArray> &value);
-// The same, changing content where it is. Only the bytes of the one line
-// move, so a series of writes into a large file costs no copies of it.
+// The same, changing content where it is: a series of writes into a large
+// file makes no copies of it (only the bytes after the changed line move).
 void applyProfileWriteInPlace(QByteArray &content, const QByteArray &section, const QByteArray &key,
                               const std::optional<QByteArray> &value);
 
