@@ -28,9 +28,7 @@ void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
     throw PlatformError(QStringLiteral("Cannot create file \"%1\". %2").arg(native, reason));
 }
 
-[[noreturn]] void fail(const QString &native, int error) {
-    fail(native, QString::fromLocal8Bit(std::strerror(error)));
-}
+[[noreturn]] void fail(const QString &native, int error) { fail(native, QString::fromLocal8Bit(std::strerror(error))); }
 
 // Writes all of data at offset; 0 or the error number.
 int writeAll(int fd, const QByteArray &data) {
@@ -170,7 +168,10 @@ void removeLeftoverTemporaries(const QByteArray &path) {
         std::free(real);
     }
     const qsizetype slash = target.lastIndexOf('/');
-    removeLeftovers(slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash), target.mid(slash + 1));
+    removeLeftovers(slash < 0    ? QByteArray(".")
+                    : slash == 0 ? QByteArray("/")
+                                 : target.left(slash),
+                    target.mid(slash + 1));
 }
 
 void replaceFileAtomically(const QByteArray &path, const QByteArray &content, ReplaceMode mode) {

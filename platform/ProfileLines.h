@@ -99,7 +99,8 @@ struct Header {
 // looked at, so the walk costs little more than a search for that byte.
 class HeaderScanner {
   public:
-    HeaderScanner(const char *d, qsizetype n, qsizetype start) : d_(d), n_(n), start_(start), pos_(start), ends_(d, n) {}
+    HeaderScanner(const char *d, qsizetype n, qsizetype start)
+        : d_(d), n_(n), start_(start), pos_(start), ends_(d, n) {}
     bool next(Header &h) {
         while (pos_ < n_) {
             const qsizetype t = find(d_, pos_, n_, '[');

@@ -1,5 +1,5 @@
-#include "platform/Ansi.h"
 #include "platform/FileReplace.h"
+#include "platform/Ansi.h"
 #include "platform/Files.h"
 #include "platform/PlatformError.h"
 

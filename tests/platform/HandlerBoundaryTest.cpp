@@ -52,6 +52,6 @@ TEST(HandlerBoundary, TimersAndEventBodies) {
     EXPECT_NO_THROW(EXPECT_TRUE(QTest::qWaitFor([&] { return !r.calls.isEmpty(); })));
     EXPECT_FALSE(guarded([&] { r.FailingClick(); }));
     EXPECT_TRUE(guarded([&] { r.OtherClick(); }));
-    EXPECT_EQ(boxes.texts(), (QStringList{"Unable to write to /nowhere/Control.ini",
-                                          "Unable to write to /nowhere/Control.ini"}));
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{"Unable to write to /nowhere/Control.ini", "Unable to write to /nowhere/Control.ini"}));
 }

@@ -1,20 +1,20 @@
 #include "settings/Settings.h"
+#include "SettingsFiles.h"
+#include "platform/Files.h"
+#include "platform/PlatformError.h"
+#include "platform/ProfileFile.h"
 #include "program/Startup.h"
 #include "settings/Kivo_Unit2.h"
 #include "tests/support/FreshKivo.h"
 #include "tests/support/MessageRecorder.h"
 #include "tools/fixtures/InstallationBuilder.h"
-#include "SettingsFiles.h"
-#include "platform/Files.h"
-#include "platform/PlatformError.h"
-#include "platform/ProfileFile.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <QDir>
 #include <QMap>
 #include <QTemporaryDir>
+#include <csignal>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -304,11 +304,20 @@ struct DistinctSettings {
 // What the writes of the keys one after another, in their fixed order, give.
 QByteArray keyByKey(const QByteArray &path, const DistinctSettings &d) {
     const std::pair<const char *, QByteArray> keys[] = {
-        {"TwoDaySeason", "1"},         {"Catenary", "0"},  {"Fast", "1"},
-        {"KIV2Prty", "0"},             {"TrainCompPreviewZoom", "3"},
-        {"TrainCompositionPreview", "0"}, {"Stretch", "1"}, {"ShowAll", "1"},
-        {"Language", d.s.CurrentLanguage}, {"ErrColor0", "11"}, {"ErrColor1", "2222"},
-        {"ErrColor2", "333333"},       {"ErrColor3", "44444444"}, {"ErrColor4", "5"},
+        {"TwoDaySeason", "1"},
+        {"Catenary", "0"},
+        {"Fast", "1"},
+        {"KIV2Prty", "0"},
+        {"TrainCompPreviewZoom", "3"},
+        {"TrainCompositionPreview", "0"},
+        {"Stretch", "1"},
+        {"ShowAll", "1"},
+        {"Language", d.s.CurrentLanguage},
+        {"ErrColor0", "11"},
+        {"ErrColor1", "2222"},
+        {"ErrColor2", "333333"},
+        {"ErrColor3", "44444444"},
+        {"ErrColor4", "5"},
     };
     for (const auto &[key, value] : keys)
         writePrivateProfileString(kSettingsSection, key, value, path);
@@ -323,7 +332,8 @@ QByteArray keyByKey(const QByteArray &path, const DistinctSettings &d) {
 TEST(SaveSettings, OneReplacementGivesWhatKeyByKeyWritesGive) {
     const QByteArray starts[] = {
         "",
-        "; shared\r\n[Screensaver.Other]\r\nFast=9\r\n\r\n[Screensaver.KIVO]\r\nExtra=keep\r\nCatenary=1\r\n\r\n[Z]\r\n",
+        "; "
+        "shared\r\n[Screensaver.Other]\r\nFast=9\r\n\r\n[Screensaver.KIVO]\r\nExtra=keep\r\nCatenary=1\r\n\r\n[Z]\r\n",
         "[screensaver.kivo]\nlanguage = English \nCustomColors=FFFFFF\n[screensaver.kivo]\nFast=0\n",
         "\xEF\xBB\xBF[Screensaver.KIVO]\r\nTwoDaySeason=0\r\n",
         "[A]\rk=1\r[Screensaver.KIVO]\rStretch=0\r\r\n\n",
@@ -491,7 +501,8 @@ TEST(MainWindowStart, ReadsEachFileOnce) {
     const QString windows = tmp.path() + "/windows";
     fixtures::InstallationBuilder builder(windows);
     builder.makeDataDir();
-    builder.writeLanguageFile("[Languages]\r\nCount=2\r\n1=English\r\n2=Deutsch\r\n[Deutsch]\r\nForm2.Caption=Info\r\n");
+    builder.writeLanguageFile(
+        "[Languages]\r\nCount=2\r\n1=English\r\n2=Deutsch\r\n[Deutsch]\r\nForm2.Caption=Info\r\n");
     builder.addScreensaver("Kivo.scr");
     builder.writeControlIni("[Screensaver.KIVO]\r\nLanguage=Deutsch\r\nCustomColors=123456\r\n");
     test::FreshKivo fresh;
