@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target
-# for a bounded time. Exits non-zero when anything fails.
+# under AddressSanitizer and UndefinedBehaviorSanitizer with leak detection,
+# and each fuzz target on its regression corpus and for a fixed number of
+# runs from a fixed seed. Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh || exit 1
@@ -21,7 +22,7 @@ start_xvfb() {
   xvfb_pid=$!
   if read -r -t 20 n <"$fifo"; then
     export KIVO_TEST_X11_DISPLAY=":$n"
-    echo "X server for the X11 tests on :$n"
+    echo "X server started for the X11 tests"
   else
     kill "$xvfb_pid" 2>/dev/null
     xvfb_pid=""
@@ -40,19 +41,23 @@ run_suite() { # name build-dir cmake-args...
   cmake --build "$dir" -j"$jobs" >"$dir.build.log" 2>&1 || { tail -n 80 "$dir.build.log"; echo "$name: build failed"; status=1; return; }
   (cd "$dir" && ctest -j"$jobs" --output-on-failure --timeout 600 >ctest.log 2>&1)
   local rc=$?
-  grep -E -A200 "tests passed|tests failed" "$dir/ctest.log" | grep -v '^$' || tail -n 60 "$dir/ctest.log"
+  grep -E -A200 "tests passed|tests failed" "$dir/ctest.log" | grep -v -e '^$' -e 'Total Test time' || tail -n 60 "$dir/ctest.log"
   [ $rc -eq 0 ] || { grep -E -B5 -A40 '\*\*\*Failed|\*\*\*Exception|Timeout' "$dir/ctest.log" | head -n 300; status=1; }
 }
 
 mkdir -p build build-asan build-fuzz
 run_suite "tests" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# Qt's own allocations at exit are not ours to chase; leaks in our code show
-# up in the fuzzers' and tests' explicit checks.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Leak detection is on: a leak in this program fails the suite. Only leaks
+# inside system libraries are suppressed, by tests/lsan.supp.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "tests under AddressSanitizer and UndefinedBehaviorSanitizer" build-asan \
   -DCMAKE_BUILD_TYPE=Debug -DKIVO_SANITIZE=ON
-CC=clang CXX=clang++ run_suite "fuzz targets" build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVO_FUZZ=ON \
-  -DKIVO_FUZZ_SECONDS="${KIVO_FUZZ_SECONDS:-20}"
+# Each fuzz target replays its regression corpus, then runs a fixed number of
+# inputs from a fixed seed: the same verdict on every run of a commit.
+# Longer random fuzzing: fuzz/long-run.sh.
+CC=clang CXX=clang++ run_suite "fuzz targets" build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVO_FUZZ=ON
 
 [ $status -eq 0 ] && echo "ALL SUITES PASSED" || echo "SOME SUITES FAILED"
 exit $status

@@ -2,7 +2,8 @@
 // reads never exceed their buffer; a write of a one-line value reads back as
 // the reader sees that value, a second identical write changes nothing, and
 // apart from the one line written (or the new section's two lines) every line
-// of the file stays; a removal takes away at most one line.
+// of the file stays, and a section the reader sees gets no second header; a
+// removal takes away exactly one line or nothing.
 #include "fuzz/ProfileFuzzInput.h"
 #include "platform/ProfileFile.h"
 
@@ -102,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!isOneLine(in.value))
         return 0;
     check(removed <= 1 && added <= 2);
+    // A section the reader sees is written into, never added a second time.
+    if (file.hasSection(in.section))
+        check(removed <= 1 && added <= 1);
     check(ProfileFile::fromBytes(after).readString(in.section, in.key, "", int(after.size()) + 2) ==
           readerView(in.value));
     check(applyProfileWrite(after, in.section, in.key, in.value) == after);

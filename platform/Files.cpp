@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/FileReplace.h"
+
 #include "platform/AsciiCase.h"
 
 #include "platform/Ansi.h"
@@ -7,7 +9,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -444,20 +445,7 @@ std::optional<QByteArray> readFileIfExists(const QByteArray &path) {
     return file->readAll();
 }
 
-void writeFile(const QByteArray &path, const QByteArray &content) {
-    // Unbuffered, so a short write (a full disk, a size limit) is seen here
-    // and the old file stays instead of being replaced by a cut one.
-    QSaveFile f(nativePath(path));
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    ok = ok && f.write(content) == content.size() && f.error() == QFileDevice::NoError;
-    if (!ok) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        throw PlatformError(QStringLiteral("Cannot create file \"%1\". %2").arg(fromAnsi(path), why));
-    }
-    if (!f.commit())
-        throw PlatformError(QStringLiteral("Cannot create file \"%1\". %2").arg(fromAnsi(path), f.errorString()));
-}
+void writeFile(const QByteArray &path, const QByteArray &content) { replaceFileAtomically(path, content); }
 
 bool deleteFile(const QByteArray &path) { return QFile::remove(nativePath(path)); }
 

@@ -104,8 +104,8 @@ QByteArray readFile(const QByteArray &path);
 // but cannot be read throws PlatformError, as readFile does.
 std::optional<QByteArray> readFileIfExists(const QByteArray &path);
 
-// Creates or replaces a file whole (through a temporary file renamed over
-// it). Throws PlatformError on failure.
+// Creates or replaces a file whole: replaceFileAtomically (platform/FileReplace.h).
+// Throws PlatformError on failure.
 void writeFile(const QByteArray &path, const QByteArray &content);
 
 // Deletes a file; false when it could not be deleted.

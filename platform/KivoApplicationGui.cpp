@@ -2,7 +2,6 @@
 
 #include "platform/Messages.h"
 #include "platform/MessagesGui.h"
-#include "platform/PlatformError.h"
 
 #include <QFont>
 
@@ -22,15 +21,6 @@ KivoApplication::KivoApplication(int &argc, char **argv) : QApplication(argc, ar
 KivoApplication::~KivoApplication() {
     if (&messages() == &gBoxes)
         setMessages(nullptr);
-}
-
-bool KivoApplication::notify(QObject *receiver, QEvent *event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const PlatformError &e) {
-        messages().errorReport(e.message());
-    }
-    return false;
 }
 
 } // namespace kivo

@@ -1,7 +1,8 @@
 #pragma once
-// The application object. Its event dispatch is the one place where a
-// platform failure is caught: the error goes to the general error report and
-// ends the operation under way, never the program.
+// The application object: the message boxes and the fonts of the windows.
+// Platform failures are caught at the boundary of each handler
+// (platform/HandlerGui.h), never here: an exception must not travel through
+// Qt's event delivery at all.
 #include <QApplication>
 
 namespace kivo {
@@ -10,7 +11,6 @@ class KivoApplication : public QApplication {
 public:
     KivoApplication(int &argc, char **argv);
     ~KivoApplication() override;
-    bool notify(QObject *receiver, QEvent *event) override;
 };
 
 } // namespace kivo

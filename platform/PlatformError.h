@@ -1,8 +1,9 @@
 #pragma once
 // The one error type of the platform layer. A platform service that fails
-// throws it with the system's message; the application's event dispatch
-// catches it, shows the message in the general error report and so ends the
-// operation under way, never the program.
+// throws it with the system's message; the boundary of the handler that
+// started the operation (platform/HandlerGui.h) catches it, shows the message
+// in the general error report and so ends the operation under way, never the
+// program.
 #include <QString>
 #include <stdexcept>
 

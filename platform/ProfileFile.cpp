@@ -1,22 +1,20 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/AsciiCase.h"
-
+#include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/PlatformError.h"
+#include "platform/ProfileLines.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <vector>
+#include <algorithm>
+#include <cstring>
 
 namespace kivo {
 namespace {
 
-// The profile functions treat these bytes as blanks around names, around the
-// "=" and around values.
-bool isBlank(char c) { return c == ' ' || c == '\t' || (c >= 0x0A && c <= 0x0D) || c == 0x1A; }
+using namespace profile_lines;
 
 QByteArray fold(const QByteArray &s) { return asciiLower(s); }
 
@@ -26,15 +24,10 @@ QByteArray cutAtNul(const QByteArray &s) {
     return nul < 0 ? s : s.left(nul);
 }
 
-QByteArray trimmed(const char *b, const char *e) {
-    while (b != e && isBlank(*b))
-        ++b;
-    while (e != b && isBlank(e[-1]))
-        --e;
-    return QByteArray(b, e - b);
+QByteArray trimmed(const QByteArray &s) {
+    const Range r = trimRange(s.constData(), 0, s.size());
+    return s.mid(r.begin, r.end - r.begin);
 }
-
-QByteArray trimmed(const QByteArray &s) { return trimmed(s.constData(), s.constData() + s.size()); }
 
 QByteArray trimmedLeft(const QByteArray &s) {
     qsizetype i = 0;
@@ -53,108 +46,173 @@ QByteArray unquoted(const QByteArray &s) {
     return s;
 }
 
-struct Line {
-    enum Kind { Blank, Section, Key };
-    qsizetype begin = 0; // first byte of the line
-    qsizetype end = 0;   // end of the line's text, before its line end
-    qsizetype next = 0;  // first byte after the line end
-    Kind kind = Blank;
-    QByteArray name; // section or key name, trimmed, cut at NUL
-    bool hasValue = false;
-    QByteArray value; // trimmed value (key lines with "=")
-};
+QByteArray bytesOf(const char *d, Range r) { return QByteArray(d + r.begin, r.end - r.begin); }
 
-// Splits content into lines (CR LF, LF and CR end a line) and classifies each.
-std::vector<Line> parseLines(const QByteArray &content) {
-    std::vector<Line> lines;
-    const char *data = content.constData();
-    const qsizetype size = content.size();
-    qsizetype pos = 0;
-    while (pos < size) {
-        Line line;
-        line.begin = pos;
-        qsizetype e = pos;
-        while (e < size && data[e] != '\r' && data[e] != '\n')
-            ++e;
-        line.end = e;
-        if (e < size)
-            line.next = (data[e] == '\r' && e + 1 < size && data[e + 1] == '\n') ? e + 2 : e + 1;
-        else
-            line.next = e;
-        pos = line.next;
-
-        const char *b = data + line.begin;
-        const char *end = data + line.end;
-        while (b != end && isBlank(*b))
-            ++b;
-        if (b == end) {
-            lines.push_back(std::move(line));
-            continue;
-        }
-        if (*b == '[') {
-            // A header runs to the last "]" on its line; without one the line is a key line.
-            const char *close = nullptr;
-            for (const char *c = end - 1; c > b; --c)
-                if (*c == ']') {
-                    close = c;
-                    break;
-                }
-            if (close) {
-                line.kind = Line::Section;
-                line.name = trimmed(cutAtNul(QByteArray(b + 1, close - (b + 1))));
-                lines.push_back(std::move(line));
-                continue;
-            }
-        }
-        line.kind = Line::Key;
-        const char *eq = b;
-        while (eq != end && *eq != '=')
-            ++eq;
-        line.name = trimmed(cutAtNul(QByteArray(b, eq - b)));
-        if (eq != end) {
-            line.hasValue = true;
-            line.value = trimmed(eq + 1, end);
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
+// 32-bit FNV-1a of a name, folded as it is hashed.
+std::uint32_t foldedHash(const char *d, Range r) {
+    std::uint32_t h = 2166136261u;
+    for (qsizetype i = r.begin; i < r.end; ++i)
+        h = (h ^ std::uint8_t(asciiLower(d[i]))) * 16777619u;
+    return h;
 }
 
+bool sameFolded(const char *d, Range r, const char *d2, Range r2) {
+    if (r.end - r.begin != r2.end - r2.begin)
+        return false;
+    for (qsizetype i = 0; i < r.end - r.begin; ++i)
+        if (asciiLower(d[r.begin + i]) != asciiLower(d2[r2.begin + i]))
+            return false;
+    return true;
+}
+
+// Sections smaller than this are searched line by line at every lookup.
+constexpr qsizetype kIndexedSectionBytes = 64 * 1024;
+
 } // namespace
+
+// Open addressing: each slot holds the name's hash in its high half and the
+// key line's first byte + 1 in its low half; 0 is an empty slot.
+struct ProfileFile::KeyIndex {
+    std::vector<std::uint64_t> table;
+    std::uint64_t mask = 0;
+
+    static std::uint32_t lineOf(std::uint64_t slot) { return std::uint32_t(slot) - 1; }
+};
 
 ProfileFile::ProfileFile(const QByteArray &path) {
     // Only a regular file is read: a FIFO or a directory of that name reads
     // as a missing file instead of waiting for ever.
     try {
         if (std::optional<QByteArray> content = readFileIfExists(path))
-            index(*content);
+            content_ = std::move(*content);
     } catch (const PlatformError &) {
-        // unreadable: read as empty
+        // Unreadable: empty, as the profile functions read it.
     }
 }
 
 ProfileFile ProfileFile::fromBytes(const QByteArray &content) {
     ProfileFile p;
-    p.index(content);
+    p.content_ = content;
     return p;
 }
 
-void ProfileFile::index(const QByteArray &content) {
-    Keys *current = nullptr; // null before the first header and in repeated sections
-    for (Line &line : parseLines(content)) {
-        if (line.kind == Line::Section) {
-            const QByteArray name = fold(line.name);
-            current = sections_.contains(name) ? nullptr : &sections_[name];
-        } else if (line.kind == Line::Key && current) {
-            const QByteArray name = fold(line.name);
-            if (!current->contains(name))
-                current->insert(name, Entry{line.hasValue, std::move(line.value)});
+const ProfileFile::Section &ProfileFile::section(const QByteArray &folded) const {
+    if (const auto known = sections_->constFind(folded); known != sections_->constEnd())
+        return *known;
+    const char *d = content_.constData();
+    const qsizetype n = content_.size();
+    const Range wanted{0, folded.size()};
+    Section s;
+    HeaderScanner headers(d, n, textStart(content_));
+    for (Header h; headers.next(h);) {
+        if (s.exists) {
+            s.end = h.line.begin;
+            break;
+        }
+        if (sameFolded(d, h.name, folded.constData(), wanted)) {
+            s.exists = true;
+            s.body = h.line.next;
+            s.end = n;
         }
     }
+    return *sections_->insert(folded, s);
 }
 
 bool ProfileFile::hasSection(const QByteArray &section) const {
-    return sections_.contains(fold(argumentName(section)));
+    return this->section(fold(argumentName(section))).exists;
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> ProfileFile::findKey(const Section &s,
+                                                                    const QByteArray &foldedKey) const {
+    const char *d = content_.constData();
+    const Range wanted{0, foldedKey.size()};
+    auto valueOf = [](const KeyLine &k) -> std::optional<std::pair<qsizetype, qsizetype>> {
+        if (!k.hasValue)
+            return std::nullopt;
+        return std::pair(k.value.begin, k.value.end);
+    };
+
+    const bool indexable = s.end - s.body > kIndexedSectionBytes && content_.size() < 0xFFFFFFFFLL;
+    if (indexable && !s.keys)
+        s.keys = buildKeyIndex(s);
+    if (s.keys) {
+        const KeyIndex &index = *s.keys;
+        const std::uint32_t h = foldedHash(foldedKey.constData(), wanted);
+        for (std::uint64_t i = h & index.mask; index.table[i] != 0; i = (i + 1) & index.mask) {
+            const std::uint64_t slot = index.table[i];
+            if (std::uint32_t(slot >> 32) != h)
+                continue;
+            const KeyLine k = keyLineAt(d, KeyIndex::lineOf(slot), s.end);
+            if (sameFolded(d, k.name, foldedKey.constData(), wanted))
+                return valueOf(k);
+        }
+        return std::nullopt;
+    }
+    KeyLines keys(d, s.body, s.end);
+    for (KeyLine k; keys.next(k);)
+        if (sameFolded(d, k.name, foldedKey.constData(), wanted))
+            return valueOf(k);
+    return std::nullopt;
+}
+
+namespace {
+// How often c occurs in d[from, to).
+qsizetype occurrences(const char *d, qsizetype from, qsizetype to, char c) {
+    qsizetype n = 0;
+    for (qsizetype p = find(d, from, to, c); p >= 0; p = find(d, p + 1, to, c))
+        ++n;
+    return n;
+}
+} // namespace
+
+std::shared_ptr<ProfileFile::KeyIndex> ProfileFile::buildKeyIndex(const Section &s) const {
+    const char *d = content_.constData();
+    auto index = std::make_shared<KeyIndex>();
+    const qsizetype lf = occurrences(d, s.body, s.end, '\n');
+    const qsizetype cr = occurrences(d, s.body, s.end, '\r');
+    const std::uint64_t lines = std::uint64_t(std::max(lf, cr)) + 1;
+    std::uint64_t size = 16;
+    while (size < lines + lines / 3)
+        size *= 2;
+    index->table.assign(size, 0);
+    index->mask = size - 1;
+    std::vector<std::uint64_t> &table = index->table;
+
+    // The table is far larger than the caches: the key lines go in batches,
+    // whose slots are fetched ahead while the batch is parsed, and then
+    // inserted in their order, so that the first key of a name still wins.
+    struct Pending {
+        std::uint32_t hash;
+        qsizetype begin;
+        Range name;
+    };
+    constexpr int kBatch = 32;
+    Pending batch[kBatch];
+    KeyLines keys(d, s.body, s.end);
+    for (bool more = true; more;) {
+        int n = 0;
+        for (KeyLine k; n < kBatch && (more = keys.next(k));) {
+            batch[n] = Pending{foldedHash(d, k.name), k.line.begin, k.name};
+            __builtin_prefetch(&table[batch[n].hash & index->mask], 1);
+            ++n;
+        }
+        for (int b = 0; b < n; ++b) {
+            const Pending &p = batch[b];
+            std::uint64_t i = p.hash & index->mask;
+            bool seen = false;
+            for (; table[i] != 0; i = (i + 1) & index->mask) {
+                const std::uint64_t slot = table[i];
+                if (std::uint32_t(slot >> 32) == p.hash &&
+                    sameFolded(d, keyLineAt(d, KeyIndex::lineOf(slot), s.end).name, d, p.name)) {
+                    seen = true; // the first key of a name wins
+                    break;
+                }
+            }
+            if (!seen)
+                table[i] = (std::uint64_t(p.hash) << 32) | std::uint64_t(p.begin + 1);
+        }
+    }
+    return index;
 }
 
 QByteArray ProfileFile::readString(const QByteArray &section, const QByteArray &key, const QByteArray &def,
@@ -163,11 +221,10 @@ QByteArray ProfileFile::readString(const QByteArray &section, const QByteArray &
         return {};
     QByteArray result;
     bool found = false;
-    const auto s = sections_.constFind(fold(argumentName(section)));
-    if (s != sections_.constEnd()) {
-        const auto k = s->constFind(fold(argumentName(key)));
-        if (k != s->constEnd() && k->hasValue) {
-            result = cutAtNul(k->value);
+    const Section &s = this->section(fold(argumentName(section)));
+    if (s.exists) {
+        if (const auto value = findKey(s, fold(argumentName(key)))) {
+            result = cutAtNul(content_.mid(value->first, value->second - value->first));
             found = true;
         }
     }
@@ -182,89 +239,115 @@ QByteArray ProfileFile::readString(const QByteArray &section, const QByteArray &
     return result;
 }
 
-QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &section, const QByteArray &key,
-                             const std::optional<QByteArray> &value) {
+void applyProfileWriteInPlace(QByteArray &content, const QByteArray &section, const QByteArray &key,
+                              const std::optional<QByteArray> &value) {
     const QByteArray sectionName = argumentName(section);
     const QByteArray keyName = argumentName(key);
     const std::optional<QByteArray> newValue =
         value ? std::optional<QByteArray>(trimmedLeft(cutAtNul(*value))) : std::nullopt;
-    const QByteArray foldedSection = fold(sectionName);
-    const QByteArray foldedKey = fold(keyName);
+    const Range wantedSection{0, sectionName.size()};
+    const Range wantedKey{0, keyName.size()};
 
-    const std::vector<Line> lines = parseLines(content);
-    size_t header = 0;
-    while (header < lines.size() && !(lines[header].kind == Line::Section && fold(lines[header].name) == foldedSection))
-        ++header;
+    const char *d = content.constData();
+    const qsizetype n = content.size();
+    HeaderScanner headers(d, n, textStart(content));
+    Header header;
+    bool found = false;
+    while (!found && headers.next(header))
+        found = sameFolded(d, header.name, sectionName.constData(), wantedSection);
 
-    if (header == lines.size()) {
+    if (!found) {
         if (!newValue)
-            return content;
-        QByteArray out = content;
-        if (!out.isEmpty() && out.back() != '\n' && out.back() != '\r')
-            out += "\r\n";
-        out += '[' + sectionName + "]\r\n" + keyName + '=' + *newValue + "\r\n";
-        return out;
+            return;
+        if (n > textStart(content) && content.back() != '\n' && content.back() != '\r')
+            content += "\r\n";
+        content += '[' + sectionName + "]\r\n" + keyName + '=' + *newValue + "\r\n";
+        return;
     }
 
-    size_t lastKeyLine = header;
-    for (size_t i = header + 1; i < lines.size() && lines[i].kind != Line::Section; ++i) {
-        const Line &line = lines[i];
-        if (line.kind != Line::Key)
+    Line lastKeyLine = header.line;
+    KeyLines keys(d, header.line.next, n, KeyLines::StopAtHeader);
+    for (KeyLine k; keys.next(k);) {
+        if (!sameFolded(d, k.name, keyName.constData(), wantedKey)) {
+            lastKeyLine = k.line;
             continue;
-        if (fold(line.name) == foldedKey) {
-            QByteArray out = content;
-            if (!newValue)
-                return out.remove(line.begin, line.next - line.begin);
-            if (line.hasValue && line.value == *newValue)
-                return content;
-            return out.replace(line.begin, line.end - line.begin, line.name + '=' + *newValue);
         }
-        lastKeyLine = i;
+        if (!newValue) {
+            // The key's line goes with its line end. When the line before it
+            // ends in a lone CR and the next line starts with an LF, that CR
+            // and LF would then read as one line end and swallow a line: the
+            // key's last LF stays instead and completes the CR.
+            qsizetype end = k.line.next;
+            if (k.line.begin > 0 && d[k.line.begin - 1] == '\r' && end < n && d[end] == '\n')
+                --end;
+            content.remove(k.line.begin, end - k.line.begin);
+            return;
+        }
+        if (k.hasValue && k.value.end - k.value.begin == newValue->size() &&
+            std::memcmp(d + k.value.begin, newValue->constData(), size_t(newValue->size())) == 0)
+            return;
+        content.replace(k.line.begin, k.line.end - k.line.begin, bytesOf(d, k.name) + '=' + *newValue);
+        return;
     }
     if (!newValue)
-        return content;
-    const Line &after = lines[lastKeyLine];
-    QByteArray out = content;
+        return;
     QByteArray insert = keyName + '=' + *newValue + "\r\n";
-    if (after.next == after.end)
+    if (lastKeyLine.next == lastKeyLine.end)
         insert.prepend("\r\n"); // the file's last line had no line end
-    return out.insert(after.next, insert);
+    content.insert(lastKeyLine.next, insert);
+}
+
+QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &section, const QByteArray &key,
+                             const std::optional<QByteArray> &value) {
+    QByteArray out = content;
+    applyProfileWriteInPlace(out, section, key, value);
+    return out;
+}
+
+namespace {
+[[noreturn]] void failToWrite(const QByteArray &path) {
+    throw PlatformError(QStringLiteral("Unable to write to %1").arg(nativePath(path)));
+}
+} // namespace
+
+ProfileWriter::ProfileWriter(const QByteArray &path) : path_(path) {
+    const QFileInfo info(nativePath(path));
+    existed_ = info.exists();
+    if (!existed_)
+        return;
+    if (!info.isFile())
+        failToWrite(path_);
+    try {
+        old_ = readFile(path);
+    } catch (const PlatformError &) {
+        failToWrite(path_);
+    }
+    content_ = old_;
+}
+
+void ProfileWriter::write(const QByteArray &section, const QByteArray &key, const std::optional<QByteArray> &value) {
+    applyProfileWriteInPlace(content_, section, key, value);
+}
+
+void ProfileWriter::commit() {
+    if (existed_ ? content_ == old_ : content_.isEmpty()) {
+        removeLeftoverTemporaries(path_);
+        return;
+    }
+    try {
+        replaceFileAtomically(path_, content_, ReplaceMode::InPlaceWhenDirectoryRefuses);
+    } catch (const PlatformError &) {
+        failToWrite(path_);
+    }
+    old_ = content_;
+    existed_ = true;
 }
 
 void writePrivateProfileString(const QByteArray &section, const QByteArray &key, const std::optional<QByteArray> &value,
                                const QByteArray &path) {
-    const QString native = nativePath(path);
-    const auto fail = [&native]() { throw PlatformError(QStringLiteral("Unable to write to %1").arg(native)); };
-
-    QByteArray old;
-    const QFileInfo info(native);
-    const bool existed = info.exists();
-    if (existed) {
-        if (!info.isFile())
-            fail();
-        QFile in(native);
-        if (!in.open(QIODevice::ReadOnly))
-            fail();
-        old = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            fail();
-    }
-    const QByteArray updated = applyProfileWrite(old, section, key, value);
-    if (existed ? updated == old : updated.isEmpty())
-        return;
-
-    // Unbuffered, so that a short write (a full disk, a file size limit) shows
-    // in write() itself: a buffered QSaveFile can flush part of the data at
-    // commit and still rename the cut file over the original.
-    QSaveFile out(native);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail();
-    if (out.write(updated) != updated.size() || out.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        fail();
-    }
-    if (!out.commit())
-        fail();
+    ProfileWriter writer(path);
+    writer.write(section, key, value);
+    writer.commit();
 }
 
 } // namespace kivo

@@ -6,12 +6,16 @@
 // Reading: section and key names match without regard to ASCII case and
 // without their surrounding blanks; values lose their surrounding blanks and
 // one pair of matching quotes; the first key of a name wins and only the
-// first section of a name is searched. Writing changes one line (or adds one
-// key line, or appends one section) and keeps every other byte of the file.
+// first section of a name is searched. A UTF-8 byte-order mark at the start
+// of the file is skipped. Writing changes one line (or adds one key line, or
+// appends one section) and keeps every other byte of the file, the mark too.
 #include <QByteArray>
 #include <QHash>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace kivo {
 
@@ -31,29 +35,69 @@ class ProfileFile {
 
   private:
     ProfileFile() = default;
-    void index(const QByteArray &content);
 
-    struct Entry {
-        bool hasValue = false;
-        QByteArray value; // trimmed, quotes still on
+    // A table of the key lines of one large section, made at its first
+    // lookup, so that many lookups in it do not each walk the whole section.
+    struct KeyIndex;
+    struct Section {
+        bool exists = false;
+        qsizetype body = 0; // first byte after the header line
+        qsizetype end = 0;  // start of the next header line, or the end of the file
+        mutable std::shared_ptr<KeyIndex> keys;
     };
-    using Keys = QHash<QByteArray, Entry>; // folded key name -> first entry
-    QHash<QByteArray, Keys> sections_;     // folded section name -> first section
+    // The first section of the folded name; found at its first lookup by a
+    // walk over the headers and remembered, so that reading the file costs
+    // no index of sections that nobody asks for.
+    const Section &section(const QByteArray &folded) const;
+    std::optional<std::pair<qsizetype, qsizetype>> findKey(const Section &s, const QByteArray &foldedKey) const;
+    std::shared_ptr<KeyIndex> buildKeyIndex(const Section &s) const;
+
+    // The file's bytes, held once; sections only point into them.
+    QByteArray content_;
+    // Folded section name -> its first section, for the names looked up so far.
+    std::shared_ptr<QHash<QByteArray, Section>> sections_ = std::make_shared<QHash<QByteArray, Section>>();
 };
 
 // The file content after writing key = value into section (std::nullopt
-// removes the key's first line). Pure; used by writePrivateProfileString and
-// by the tests and the fuzzer.
+// removes the key's first line). Pure; used by the writers below and by the
+// tests and the fuzzer.
 QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &section, const QByteArray &key,
                              const std::optional<QByteArray> &value);
+// The same, changing content where it is: a series of writes into a large
+// file makes no copies of it (only the bytes after the changed line move).
+void applyProfileWriteInPlace(QByteArray &content, const QByteArray &section, const QByteArray &key,
+                              const std::optional<QByteArray> &value);
 
-// Writes key = value into section of the file at path, or removes the key
-// when value is std::nullopt. A missing file is created (a removal creates
-// nothing). The file is replaced through a temporary file beside it, so a
-// failure never leaves it half-written, and it keeps its permissions; a write
-// that leaves the content as it was does not touch the file. Throws
-// PlatformError "Unable to write to <native path>" on any failure, a missing
-// directory among them.
+// Several writes into one file: each write is applied to the file's bytes in
+// memory, in the order given, and commit() replaces the file once. The result
+// is byte for byte what the same writes one after another would give, but a
+// failure or a kill at any moment leaves either the old file or the new one.
+class ProfileWriter {
+  public:
+    // Reads the file at path (a missing file is empty). Throws PlatformError
+    // "Unable to write to <native path>" when it exists but cannot be read or
+    // is not a file.
+    explicit ProfileWriter(const QByteArray &path);
+
+    void write(const QByteArray &section, const QByteArray &key, const std::optional<QByteArray> &value);
+
+    // Writes the result back when it differs from what was read: a missing
+    // file is created (unless nothing would be in it), an existing one is
+    // replaced atomically, keeping its permissions; where its directory does
+    // not allow that but the file itself is writable, it is rewritten in
+    // place, never left cut. Throws PlatformError "Unable to write to <native
+    // path>" on any failure, a missing directory among them; the file is then
+    // as it was.
+    void commit();
+
+  private:
+    QByteArray path_;
+    QByteArray old_;
+    QByteArray content_;
+    bool existed_ = false;
+};
+
+// One write: ProfileWriter with a single write and commit.
 void writePrivateProfileString(const QByteArray &section, const QByteArray &key, const std::optional<QByteArray> &value,
                                const QByteArray &path);
 

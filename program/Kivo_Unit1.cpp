@@ -1,5 +1,7 @@
 #include "program/Kivo_Unit1.h"
 
+#include "platform/HandlerGui.h"
+
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
 #include "platform/Ansi.h"
@@ -51,7 +53,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     Timer1->start();
 }
 
@@ -124,7 +126,7 @@ void TForm1::Timer1Timer() {
 
 bool TForm1::event(QEvent *e) {
     if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+        guarded([this] { FormActivate(); });
     return QWidget::event(e);
 }
 

@@ -110,12 +110,13 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
     KivoList &k = kivo();
     // 1. The settings.
     ScreensaverOptions o;
-    loadSettings(k.SettingsFile(), o, k.settings);
+    const ProfileFile settingsFile(k.SettingsFile()); // one read for the settings and the colour list
+    loadSettings(settingsFile, o, k.settings);
     NewSeasonChkBx->setChecked(o.TwoDaySeason);
     CatenaryChkBx->setChecked(o.Catenary);
     FastComputerChkBx->setChecked(o.Fast);
     PriorityChkBx->setChecked(k.settings.Kiv2Priority);
-    k.CustomColors = readCustomColors(k.SettingsFile());
+    k.CustomColors = readCustomColors(settingsFile);
     // 2.
     PriorityChkBx->setVisible(k.start.BothScreensaversInstalled);
     // 3. The languages, and the texts of the chosen one.
@@ -149,20 +150,23 @@ ScreensaverOptions TForm2::options() const {
 
 void TForm2::buildLanguageList() {
     KivoList &k = kivo();
-    const QList<QByteArray> names = languageList(k.LanguageFile());
+    // One read of the language file for the list and the texts.
+    const ProfileFile file(k.LanguageFile());
+    const QList<QByteArray> names = languageList(file);
     LanguageCmbBx->clear();
     for (const QByteArray &n : names)
         LanguageCmbBx->addItem(fromAnsi(n), n);
     LanguageCmbBx->setCurrentIndex(findLanguage(names, k.settings.CurrentLanguage));
-    languageChange();
+    languageChange(&file);
 }
 
 void TForm2::LanguageCmbBxSelect() { languageChange(); }
 
-void TForm2::languageChange() {
+void TForm2::languageChange(const ProfileFile *file) {
     KivoList &k = kivo();
     k.settings.CurrentLanguage = LanguageCmbBx->currentData().toByteArray();
-    const LanguagePass t(k.LanguageFile(), k.settings.CurrentLanguage);
+    const LanguagePass t = file ? LanguagePass(*file, k.settings.CurrentLanguage)
+                                : LanguagePass(k.LanguageFile(), k.settings.CurrentLanguage);
     const QString c = fromAnsi(t.text("Form2.Caption", "About"));
     setWindowTitle(c);
     CompTrnsBtn->setText(fromAnsi(t.text("Form2.CompTrnsBtn.Caption", "&Compose Trains")));
@@ -191,7 +195,7 @@ void TForm2::languageChange() {
 bool TForm2::event(QEvent *e) {
     const bool r = QWidget::event(e);
     if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+        guarded([this] { FormActivate(); });
     return r;
 }
 

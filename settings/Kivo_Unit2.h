@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace kivo {
 
+class ProfileFile;
+
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
@@ -60,7 +62,9 @@ protected:
 
 private:
     void buildLanguageList();
-    void languageChange();
+    // Looks up the texts of CurrentLanguage; from file when the caller has
+    // just read the language file, else from a read of its own.
+    void languageChange(const ProfileFile *file = nullptr);
     void installationCheck();
 
     // Set at each showing: the installation message is due at the next

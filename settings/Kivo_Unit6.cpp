@@ -1,5 +1,7 @@
 #include "settings/Kivo_Unit6.h"
 
+#include "platform/HandlerGui.h"
+
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
 #include "platform/Ansi.h"
@@ -88,7 +90,7 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(108, 350, 75, 25);
     OKBtn->setDefault(true);
-    connect(OKBtn, &QPushButton::clicked, this, &TForm6::OKBtnClick);
+    connectHandler(OKBtn, &QPushButton::clicked, this, &TForm6::OKBtnClick);
 
     // The English texts until the first activation looks up the language's.
     applyTexts(nullptr);
@@ -125,7 +127,7 @@ void TForm6::OKBtnClick() { accept(); }
 
 bool TForm6::event(QEvent *e) {
     if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+        guarded([this] { FormActivate(); });
     return QDialog::event(e);
 }
 

@@ -10,6 +10,8 @@ namespace kivo {
 LanguagePass::LanguagePass(const QByteArray &languageFile, const QByteArray &language)
     : file_(languageFile), language_(language) {}
 
+LanguagePass::LanguagePass(const ProfileFile &file, const QByteArray &language) : file_(file), language_(language) {}
+
 QByteArray LanguagePass::text(const QByteArray &key, const QByteArray &englishDefault) const {
     return file_.readString(language_, key, englishDefault);
 }
@@ -18,8 +20,9 @@ int LanguagePass::number(const QByteArray &key, int def) const {
     return parseProfileInt(file_.readString(language_, key, QByteArray::number(def)), def);
 }
 
-QList<QByteArray> languageList(const QByteArray &languageFile) {
-    const ProfileFile file(languageFile);
+QList<QByteArray> languageList(const QByteArray &languageFile) { return languageList(ProfileFile(languageFile)); }
+
+QList<QByteArray> languageList(const ProfileFile &file) {
     const auto count = static_cast<std::uint16_t>(parseProfileInt(file.readString("Languages", "Count", "1"), 1));
     QList<QByteArray> names;
     for (int i = 1; i <= count; ++i) {

@@ -13,6 +13,9 @@ namespace kivo {
 class LanguagePass {
   public:
     LanguagePass(const QByteArray &languageFile, const QByteArray &language);
+    // A pass over a file already read in this pass (the main window's start
+    // reads the language list and the texts from one read).
+    LanguagePass(const ProfileFile &file, const QByteArray &language);
 
     // The text of key in this language; englishDefault when the file, the
     // language's section or the key is missing. An empty value is empty text.
@@ -28,6 +31,7 @@ class LanguagePass {
 // The names in section "Languages" (keys "1" to Count), empty names left out;
 // just "English" when none is listed.
 QList<QByteArray> languageList(const QByteArray &languageFile);
+QList<QByteArray> languageList(const ProfileFile &file);
 
 // The position of the entry equal to current without regard to case, else 0.
 int findLanguage(const QList<QByteArray> &list, const QByteArray &current);

@@ -26,10 +26,6 @@ int readInt(const ProfileFile &file, const char *key, int def) {
     return parseProfileInt(file.readString(kSettingsSection, key, QByteArray::number(def)), def);
 }
 
-void write(const QByteArray &file, const char *key, const QByteArray &value) {
-    writePrivateProfileString(kSettingsSection, key, value, file);
-}
-
 QByteArray flag(bool b) { return b ? "1" : "0"; }
 
 // Colours are stored as the signed 32-bit number they are in memory.
@@ -78,7 +74,10 @@ int parseProfileInt(const QByteArray &text, int def) {
 }
 
 void loadSettings(const QByteArray &settingsFile, ScreensaverOptions &options, ProgramSettings &s) {
-    const ProfileFile file(settingsFile);
+    loadSettings(ProfileFile(settingsFile), options, s);
+}
+
+void loadSettings(const ProfileFile &file, ScreensaverOptions &options, ProgramSettings &s) {
     options.TwoDaySeason = readFlag(file, "TwoDaySeason", false);
     options.Catenary = readFlag(file, "Catenary", true);
     options.Fast = readFlag(file, "Fast", false);
@@ -98,18 +97,23 @@ void loadSettings(const QByteArray &settingsFile, ScreensaverOptions &options, P
 
 void saveSettings(const QByteArray &settingsFile, const ScreensaverOptions &options, const ProgramSettings &s,
                   const std::vector<std::optional<Colour>> &customColors) {
-    write(settingsFile, "TwoDaySeason", flag(options.TwoDaySeason));
-    write(settingsFile, "Catenary", flag(options.Catenary));
-    write(settingsFile, "Fast", flag(options.Fast));
-    write(settingsFile, "KIV2Prty", flag(s.Kiv2Priority));
-    write(settingsFile, "TrainCompPreviewZoom", QByteArray::number(s.PreviewZoom));
-    write(settingsFile, "TrainCompositionPreview", flag(s.CompositionPreviewOn));
-    write(settingsFile, "Stretch", flag(s.StretchPictures));
-    write(settingsFile, "ShowAll", flag(s.ShowAllWagons));
-    write(settingsFile, "Language", s.CurrentLanguage);
+    ProfileWriter file(settingsFile);
+    const auto write = [&file](const QByteArray &key, const std::optional<QByteArray> &value) {
+        file.write(kSettingsSection, key, value);
+    };
+    write("TwoDaySeason", flag(options.TwoDaySeason));
+    write("Catenary", flag(options.Catenary));
+    write("Fast", flag(options.Fast));
+    write("KIV2Prty", flag(s.Kiv2Priority));
+    write("TrainCompPreviewZoom", QByteArray::number(s.PreviewZoom));
+    write("TrainCompositionPreview", flag(s.CompositionPreviewOn));
+    write("Stretch", flag(s.StretchPictures));
+    write("ShowAll", flag(s.ShowAllWagons));
+    write("Language", s.CurrentLanguage);
     for (size_t i = 0; i < s.ErrorColors.size(); ++i)
-        write(settingsFile, ("ErrColor" + QByteArray::number(qulonglong(i))).constData(), colourText(s.ErrorColors[i]));
-    writePrivateProfileString(kSettingsSection, "CustomColors", customColorsValue(customColors), settingsFile);
+        write("ErrColor" + QByteArray::number(qulonglong(i)), colourText(s.ErrorColors[i]));
+    write("CustomColors", customColorsValue(customColors));
+    file.commit();
 }
 
 std::optional<QByteArray> customColorsValue(const std::vector<std::optional<Colour>> &customColors) {
@@ -130,9 +134,13 @@ std::optional<QByteArray> customColorsValue(const std::vector<std::optional<Colo
 }
 
 std::vector<std::optional<Colour>> readCustomColors(const QByteArray &settingsFile) {
+    return readCustomColors(ProfileFile(settingsFile));
+}
+
+std::vector<std::optional<Colour>> readCustomColors(const ProfileFile &file) {
     constexpr int kSlots = 16;
     std::vector<std::optional<Colour>> colours(kSlots);
-    QByteArray rest = ProfileFile(settingsFile).readString(kSettingsSection, "CustomColors", "D0D0FF,E6FFD7").toUpper();
+    QByteArray rest = file.readString(kSettingsSection, "CustomColors", "D0D0FF,E6FFD7").toUpper();
     int taken = 0;
     while (!rest.isEmpty() && taken < kSlots) {
         QByteArray item;

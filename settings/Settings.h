@@ -11,6 +11,8 @@
 
 namespace kivo {
 
+class ProfileFile;
+
 inline constexpr const char *kSettingsSection = "Screensaver.KIVO";
 
 // An integer as the settings and the language file hold it: decimal with an
@@ -30,16 +32,22 @@ struct ScreensaverOptions {
 // Reads the whole section (one read of the file). A missing file or section
 // gives the defaults; each ErrColor key defaults to the colour s holds.
 void loadSettings(const QByteArray &settingsFile, ScreensaverOptions &options, ProgramSettings &s);
+// The same from a file already read (the main window reads Control.ini once
+// at its creation, for the settings and the colour list).
+void loadSettings(const ProfileFile &file, ScreensaverOptions &options, ProgramSettings &s);
 
 // Writes every key in its fixed order, then CustomColors (removed when no
-// colour other than white and black remains). Throws PlatformError at the
-// first key that cannot be written; the keys before it stay written.
+// colour other than white and black remains): the writes are applied to the
+// file's bytes in that order and the file is replaced once. Throws
+// PlatformError "Unable to write to <file>" when it cannot be written; the
+// file is then as it was.
 void saveSettings(const QByteArray &settingsFile, const ScreensaverOptions &options, const ProgramSettings &s,
                   const std::vector<std::optional<Colour>> &customColors);
 
 // The colour dialog's 16 custom-colour slots from CustomColors; slots beyond
 // the accepted colours are empty.
 std::vector<std::optional<Colour>> readCustomColors(const QByteArray &settingsFile);
+std::vector<std::optional<Colour>> readCustomColors(const ProfileFile &file);
 
 // The CustomColors value for the given slots, or std::nullopt when no colour
 // remains to be written.

@@ -78,6 +78,12 @@ const std::vector<ReadCase> &readCases() {
         {"high bytes pass through", "[s]\r\nk=\x80\xE9\xFF\r\n", "s", "k", "D", "\x80\xE9\xFF"},
         {"keys before any header belong to no section", "k=v\r\n[s]\r\n", "s", "k", "D", "D"},
         {"empty file", "", "s", "k", "D", "D"},
+        {"a UTF-8 byte-order mark before the first section is skipped", "\xEF\xBB\xBF[Bom]\r\nk=v\r\n", "bom", "k", "D",
+         "v"},
+        {"blanks after the byte-order mark are skipped too", "\xEF\xBB\xBF \t[Bom]\nk=w\n", "Bom", "k", "D", "w"},
+        {"a byte-order mark elsewhere is text", "[s]\r\n\xEF\xBB\xBF[t]\r\nk=v\r\n", "s", "\xEF\xBB\xBF[t]", "D", "D"},
+        {"a header after a lone CR", "[a]\rk=1\r[b]\rk=2\r", "b", "k", "D", "2"},
+        {"a [ inside a line starts no section", "[a]\nx=[b]\nk=1\n", "a", "k", "D", "1"},
     };
     return cases;
 }
@@ -89,6 +95,30 @@ TEST(ProfileRead, BehavesAsTheProfileFunctions) {
         const ProfileFile file = ProfileFile::fromBytes(c.content);
         EXPECT_EQ(file.readString(c.section, c.key, c.def, c.bufferSize), c.expected) << c.what;
     }
+}
+
+// A section large enough to be looked up through a table of its keys reads
+// exactly as a small one: the first key of a name wins (also when it has no
+// "="), case does not count, and keys of other sections are not seen.
+TEST(ProfileRead, LargeSectionReadsAsASmallOne) {
+    QByteArray content = "[Before]\r\nKey17=before\r\n[Big]\r\n";
+    for (int i = 0; i < 6000; ++i)
+        content += "Key" + QByteArray::number(i) + " = v" + QByteArray::number(i * 7) + (i % 3 ? "\r\n" : "\n");
+    content += "KEY5=later duplicate\r\nNoValue\r\nnovalue=later\r\n\"Quoted\"='q v'\r\n";
+    content += "[After]\r\nKey6000=after\r\n[big]\r\nOnlyLater=x\r\n";
+    ASSERT_GT(content.size(), 64 * 1024);
+    const ProfileFile file = ProfileFile::fromBytes(content);
+    for (int i = 0; i < 6000; i += 97)
+        EXPECT_EQ(file.readString("BIG", "key" + QByteArray::number(i), "D"), "v" + QByteArray::number(i * 7)) << i;
+    EXPECT_EQ(file.readString("Big", "Key5", "D"), "v35");
+    EXPECT_EQ(file.readString("Big", "novalue", "D"), "D");
+    EXPECT_EQ(file.readString("Big", "\"quoted\"", "D"), "q v");
+    EXPECT_EQ(file.readString("Big", "Key6000", "D"), "D");
+    EXPECT_EQ(file.readString("Big", "OnlyLater", "D"), "D");
+    EXPECT_EQ(file.readString("After", "Key6000", "D"), "after");
+    EXPECT_EQ(file.readString("Before", "Key17", "D"), "before");
+    const ProfileFile copy = file; // a copy shares the table and reads the same
+    EXPECT_EQ(copy.readString("big", "KEY5998", "D"), "v41986");
 }
 
 TEST(ProfileRead, LongValueIsCutTo2047) {
@@ -173,6 +203,20 @@ const std::vector<WriteCase> &writeCases() {
          "; head\r\n[a]\r\n x = 1 \n\n[s]\r\nk=new\r\n[b]\ny=2"},
         {"key of the same name in another section is left alone", "[a]\r\nk=1\r\n[s]\r\nk=2\r\n", "s", "k", "3",
          "[a]\r\nk=1\r\n[s]\r\nk=3\r\n"},
+        // A lone CR before the key and an LF-ended line after it: the key's
+        // line goes, the blank line after it stays a line of its own.
+        {"removal after a lone CR keeps the blank line", "[s]\rk\n\n", "s", "k", std::nullopt, "[s]\r\n\n"},
+        {"removal of a CR LF line after a lone CR", "[s]\rk=1\r\n\r\n", "s", "k", std::nullopt, "[s]\r\r\n"},
+        {"removal after a lone CR before a key line", "[s]\rk=1\nnext=2\n", "s", "k", std::nullopt, "[s]\rnext=2\n"},
+        {"removal after a lone CR at the end", "[s]\rk=1\n", "s", "k", std::nullopt, "[s]\r"},
+        {"removal between CR-only lines", "[s]\rk=1\rm=2\r", "s", "k", std::nullopt, "[s]\rm=2\r"},
+        {"removal after CR LF before a blank LF line", "[s]\r\nk=1\n\n", "s", "k", std::nullopt, "[s]\r\n\n"},
+        {"the byte-order mark stays when a key changes", "\xEF\xBB\xBF[Bom]\r\nk=1\r\n", "Bom", "k", "2",
+         "\xEF\xBB\xBF[Bom]\r\nk=2\r\n"},
+        {"a section after the byte-order mark is found, not added again", "\xEF\xBB\xBF[Bom]\r\nk=1\r\n", "bom", "new",
+         "3", "\xEF\xBB\xBF[Bom]\r\nk=1\r\nnew=3\r\n"},
+        {"a file of just the byte-order mark gets its first section", "\xEF\xBB\xBF", "App", "key", "string",
+         "\xEF\xBB\xBF[App]\r\nkey=string\r\n"},
     };
     return cases;
 }

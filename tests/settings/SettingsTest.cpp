@@ -2,11 +2,24 @@
 #include "SettingsFiles.h"
 #include "platform/Files.h"
 #include "platform/PlatformError.h"
+#include "platform/ProfileFile.h"
+#include "program/Startup.h"
+#include "settings/Kivo_Unit2.h"
+#include "tests/support/FreshKivo.h"
+#include "tests/support/MessageRecorder.h"
+#include "tools/fixtures/InstallationBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QMap>
+#include <QTemporaryDir>
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kivo;
 using kivo::test::fileBytes;
@@ -240,35 +253,162 @@ TEST(SaveSettings, MissingWindowsDirectoryFailsAtTheFirstKey) {
     }
 }
 
-// The file may grow only so far: the write that would pass the limit fails,
-// as on a full disk. The keys before it stay, the file is whole.
-TEST(SaveSettings, FailureHalfWayKeepsTheKeysBefore) {
+// The file may grow only so far (SIGXFSZ is at its default action, which
+// would end the process if the writer did not ignore it): the save fails
+// with the message, and the file is as it was, with no temporary left.
+TEST(SaveSettings, AFailedSaveLeavesTheFileAsItWas) {
     TempDir tmp;
     const QByteArray start = "[Other]\r\nx=1\r\n";
     putFile(tmp.native("Control.ini"), start);
-    const QByteArray afterFast = start + "[Screensaver.KIVO]\r\nTwoDaySeason=0\r\nCatenary=1\r\nFast=0\r\n";
 
     struct rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_DFL);
     struct rlimit limited = old;
-    limited.rlim_cur = rlim_t(afterFast.size() + 4); // KIV2Prty=1 does not fit
+    limited.rlim_cur = rlim_t(start.size() + 40);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    bool threw = false;
-    QString message;
+    QString message = "<none>";
     try {
         saveSettings(tmp.win("Control.ini"), ScreensaverOptions{}, ProgramSettings{}, defaultCustomColors());
     } catch (const PlatformError &e) {
-        threw = true;
         message = e.message();
     }
     ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_TRUE(threw);
     EXPECT_EQ(message, "Unable to write to " + tmp.native("Control.ini"));
-    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), afterFast);
-    EXPECT_EQ(QDir(tmp.dir.path()).entryList(QDir::Files), QStringList{"Control.ini"}); // no temporary left
+    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), start);
+    EXPECT_EQ(QDir(tmp.dir.path()).entryList(QDir::Files).join(' '), "Control.ini");
+}
+
+namespace {
+
+// Settings in which every key has a value of its own (as far as flags allow:
+// each flag differs from its default and from its neighbours).
+struct DistinctSettings {
+    ScreensaverOptions options{.TwoDaySeason = true, .Catenary = false, .Fast = true};
+    ProgramSettings s{.CurrentLanguage = "Nederlands",
+                      .Kiv2Priority = false,
+                      .PreviewZoom = 3,
+                      .CompositionPreviewOn = false,
+                      .StretchPictures = true,
+                      .ShowAllWagons = true,
+                      .ErrorColors = {11, 2222, 333333, 44444444, 5}};
+    std::vector<std::optional<Colour>> custom = [] {
+        std::vector<std::optional<Colour>> c(16);
+        c[2] = 0xA1B2C3;
+        c[7] = 0x0F0E0D;
+        return c;
+    }();
+};
+
+// What the writes of the keys one after another, in their fixed order, give.
+QByteArray keyByKey(const QByteArray &path, const DistinctSettings &d) {
+    const std::pair<const char *, QByteArray> keys[] = {
+        {"TwoDaySeason", "1"},
+        {"Catenary", "0"},
+        {"Fast", "1"},
+        {"KIV2Prty", "0"},
+        {"TrainCompPreviewZoom", "3"},
+        {"TrainCompositionPreview", "0"},
+        {"Stretch", "1"},
+        {"ShowAll", "1"},
+        {"Language", d.s.CurrentLanguage},
+        {"ErrColor0", "11"},
+        {"ErrColor1", "2222"},
+        {"ErrColor2", "333333"},
+        {"ErrColor3", "44444444"},
+        {"ErrColor4", "5"},
+    };
+    for (const auto &[key, value] : keys)
+        writePrivateProfileString(kSettingsSection, key, value, path);
+    writePrivateProfileString(kSettingsSection, "CustomColors", QByteArray("A1B2C3,0F0E0D"), path);
+    return fileBytes(QFile::decodeName(nativePath(path).toLocal8Bit()));
+}
+
+} // namespace
+
+// OK applies every key's write to the bytes in memory, in order: the file is
+// byte for byte what the key-by-key writes give, on files of every shape.
+TEST(SaveSettings, OneReplacementGivesWhatKeyByKeyWritesGive) {
+    const QByteArray starts[] = {
+        "",
+        "; "
+        "shared\r\n[Screensaver.Other]\r\nFast=9\r\n\r\n[Screensaver.KIVO]\r\nExtra=keep\r\nCatenary=1\r\n\r\n[Z]\r\n",
+        "[screensaver.kivo]\nlanguage = English \nCustomColors=FFFFFF\n[screensaver.kivo]\nFast=0\n",
+        "\xEF\xBB\xBF[Screensaver.KIVO]\r\nTwoDaySeason=0\r\n",
+        "[A]\rk=1\r[Screensaver.KIVO]\rStretch=0\r\r\n\n",
+        "[Other]\r\nx=1",
+    };
+    const DistinctSettings d;
+    for (const QByteArray &start : starts) {
+        TempDir once, byKey;
+        if (!start.isEmpty()) {
+            putFile(once.native("Control.ini"), start);
+            putFile(byKey.native("Control.ini"), start);
+        }
+        saveSettings(once.win("Control.ini"), d.options, d.s, d.custom);
+        const QByteArray expected = keyByKey(byKey.win("Control.ini"), d);
+        EXPECT_EQ(fileBytes(once.native("Control.ini")), expected) << start.toHex().constData();
+        EXPECT_EQ(expected.count("[Screensaver.KIVO]") + expected.count("[screensaver.kivo]"),
+                  start.contains("[screensaver.kivo]") ? 2 : 1)
+            << "no second section: " << start.toHex().constData();
+    }
+}
+
+// The whole save is one replacement of the file: one rename into its name.
+TEST(SaveSettings, OKReplacesTheFileOnce) {
+    TempDir tmp;
+    putFile(tmp.native("Control.ini"), "[Screensaver.KIVO]\r\nFast=0\r\n");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(tmp.dir.path()).constData(), IN_MOVED_TO | IN_CREATE), 0);
+    const DistinctSettings d;
+    saveSettings(tmp.win("Control.ini"), d.options, d.s, d.custom);
+    int renamesIntoControlIni = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char *p = buffer; p < buffer + n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(p);
+            if (e->len && QByteArray(e->name) == "Control.ini" && (e->mask & IN_MOVED_TO))
+                ++renamesIntoControlIni;
+            p += sizeof(inotify_event) + e->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(renamesIntoControlIni, 1);
+    EXPECT_EQ(QDir(tmp.dir.path()).entryList(QDir::Files).join(' '), "Control.ini");
+}
+
+// A Windows directory that refuses new files, with a Control.ini that may be
+// written: the save rewrites the file in place, as the profile functions do.
+TEST(SaveSettings, ReadOnlyWindowsDirectoryWithAWritableFile) {
+    TempDir dir, reference;
+    const QByteArray start = "[Other]\r\nx=1\r\n[Screensaver.KIVO]\r\nFast=0\r\nLanguage=Deutsch\r\n";
+    putFile(dir.native("Control.ini"), start);
+    putFile(reference.native("Control.ini"), start);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.native("Control.ini")).constData(), 0666), 0);
+    const DistinctSettings d;
+    saveSettings(reference.win("Control.ini"), d.options, d.s, d.custom);
+
+    const QByteArray dirPath = QFile::encodeName(dir.dir.path());
+    const bool root = ::geteuid() == 0;
+    ::chmod(dirPath.constData(), root ? 0755 : 0555);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(90);
+        try {
+            saveSettings(dir.win("Control.ini"), d.options, d.s, d.custom);
+        } catch (const PlatformError &) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    ::chmod(dirPath.constData(), 0700);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(fileBytes(dir.native("Control.ini")), fileBytes(reference.native("Control.ini")));
+    EXPECT_EQ(QDir(dir.dir.path()).entryList(QDir::Files).join(' '), "Control.ini");
 }
 
 TEST(CustomColors, WrittenValue) {
@@ -352,4 +492,42 @@ TEST(LauncherSettings, LanguageAndPriority) {
         EXPECT_EQ(l.Language, c.language) << c.what;
         EXPECT_EQ(l.Kiv2Priority, c.priority) << c.what;
     }
+}
+
+// The main window's creation reads Control.ini once (the settings and the
+// colour list) and the language file once (the list and the texts).
+TEST(MainWindowStart, ReadsEachFileOnce) {
+    QTemporaryDir tmp;
+    const QString windows = tmp.path() + "/windows";
+    fixtures::InstallationBuilder builder(windows);
+    builder.makeDataDir();
+    builder.writeLanguageFile(
+        "[Languages]\r\nCount=2\r\n1=English\r\n2=Deutsch\r\n[Deutsch]\r\nForm2.Caption=Info\r\n");
+    builder.addScreensaver("Kivo.scr");
+    builder.writeControlIni("[Screensaver.KIVO]\r\nLanguage=Deutsch\r\nCustomColors=123456\r\n");
+    test::FreshKivo fresh;
+    test::MessageRecorder boxes;
+    fresh.list.start = discoverStartup({"/c"}, builder.systemRoot());
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Closes are watched too: inotify folds an event into an identical one
+    // just before it, so two opens in a row would count as one.
+    for (const QString &dir : {windows, windows + "/Kivo"})
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir).constData(), IN_OPEN | IN_CLOSE), 0);
+    TForm2 window;
+    QMap<QByteArray, int> opens;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char *p = buffer; p < buffer + n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(p);
+            if (e->len && !(e->mask & IN_ISDIR) && (e->mask & IN_OPEN))
+                ++opens[QByteArray(e->name)];
+            p += sizeof(inotify_event) + e->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(opens.value("Control.ini"), 1);
+    EXPECT_EQ(opens.value("Kivo_Vovo.lng"), 1);
+    EXPECT_EQ(window.windowTitle(), "Info...");
+    EXPECT_EQ(fresh.list.CustomColors[0], std::optional<Colour>(0x123456));
 }
