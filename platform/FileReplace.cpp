@@ -25,7 +25,7 @@ namespace {
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 [[noreturn]] void fail(const QString &native, const QString &reason) {
-    throw PlatformError(QStringLiteral("Cannot create file \"%1\". %2").arg(native, reason));
+    throw PlatformError(QStringLiteral("Cannot create file \"%1\". %2").arg(native, reason), reason);
 }
 
 [[noreturn]] void fail(const QString &native, int error) { fail(native, QString::fromLocal8Bit(std::strerror(error))); }

@@ -11,12 +11,16 @@ namespace kivo {
 
 class PlatformError : public std::runtime_error {
 public:
-    explicit PlatformError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit PlatformError(const QString &message, const QString &reason = QString())
+        : std::runtime_error(message.toStdString()), message_(message), reason_(reason) {}
     const QString &message() const { return message_; }
+    // The system's reason alone ("Permission denied"); empty when the
+    // message has none of its own.
+    const QString &reason() const { return reason_; }
 
 private:
     QString message_;
+    QString reason_;
 };
 
 // A stream that ends before the data it announced (a truncated picture).

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace kivo {
@@ -305,8 +306,9 @@ QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &sectio
 }
 
 namespace {
-[[noreturn]] void failToWrite(const QByteArray &path) {
-    throw PlatformError(QStringLiteral("Unable to write to %1").arg(nativePath(path)));
+// The report names the file and gives the system's reason.
+[[noreturn]] void failToWrite(const QByteArray &path, const QString &reason) {
+    throw PlatformError(QStringLiteral("Unable to write to %1\n%2").arg(displayPath(path), reason));
 }
 } // namespace
 
@@ -316,11 +318,11 @@ ProfileWriter::ProfileWriter(const QByteArray &path) : path_(path) {
     if (!existed_)
         return;
     if (!info.isFile())
-        failToWrite(path_);
+        failToWrite(path_, systemReason(info.isDir() ? EISDIR : EINVAL));
     try {
         old_ = readFile(path);
-    } catch (const PlatformError &) {
-        failToWrite(path_);
+    } catch (const PlatformError &e) {
+        failToWrite(path_, e.message());
     }
     content_ = old_;
 }
@@ -336,8 +338,8 @@ void ProfileWriter::commit() {
     }
     try {
         replaceFileAtomically(path_, content_, ReplaceMode::InPlaceWhenDirectoryRefuses);
-    } catch (const PlatformError &) {
-        failToWrite(path_);
+    } catch (const PlatformError &e) {
+        failToWrite(path_, e.reason().isEmpty() ? e.message() : e.reason());
     }
     old_ = content_;
     existed_ = true;

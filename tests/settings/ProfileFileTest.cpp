@@ -290,13 +290,18 @@ TEST(ProfileWriteFile, FailuresThrowAndNameTheFile) {
     TempDir tmp;
     putFile(tmp.native("plain"), "not a directory");
     QDir(tmp.dir.path()).mkdir("Control.ini");
-    const QByteArray paths[] = {tmp.win("missing\\Control.ini"), tmp.win("plain\\Control.ini"), tmp.win("control.ini")};
-    for (const QByteArray &path : paths) {
+    // Each report names the file and gives the system's reason.
+    const std::pair<QByteArray, QString> cases[] = {
+        {tmp.win("missing\\Control.ini"), "No such file or directory"},
+        {tmp.win("plain\\Control.ini"), "Not a directory"},
+        {tmp.win("control.ini"), "Is a directory"},
+    };
+    for (const auto &[path, reason] : cases) {
         try {
             writePrivateProfileString("s", "k", QByteArray("v"), path);
             ADD_FAILURE() << "no error for " << path.constData();
         } catch (const PlatformError &e) {
-            EXPECT_EQ(e.message(), "Unable to write to " + nativePath(path));
+            EXPECT_EQ(e.message(), "Unable to write to " + nativePath(path) + "\n" + reason);
         }
     }
     EXPECT_FALSE(QFileInfo::exists(tmp.native("missing")));

@@ -249,7 +249,7 @@ TEST(SaveSettings, MissingWindowsDirectoryFailsAtTheFirstKey) {
         saveSettings(path, ScreensaverOptions{}, ProgramSettings{}, {});
         ADD_FAILURE() << "saving into a missing directory reported no error";
     } catch (const PlatformError &e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + nativePath(path));
+        EXPECT_EQ(e.message(), "Unable to write to " + nativePath(path) + "\nNo such file or directory");
     }
 }
 
@@ -275,7 +275,7 @@ TEST(SaveSettings, AFailedSaveLeavesTheFileAsItWas) {
     }
     ::setrlimit(RLIMIT_FSIZE, &old);
 
-    EXPECT_EQ(message, "Unable to write to " + tmp.native("Control.ini"));
+    EXPECT_EQ(message, "Unable to write to " + tmp.native("Control.ini") + "\nFile too large");
     EXPECT_EQ(fileBytes(tmp.native("Control.ini")), start);
     EXPECT_EQ(QDir(tmp.dir.path()).entryList(QDir::Files).join(' '), "Control.ini");
 }
