@@ -52,7 +52,24 @@ void TForm7::SpecialChkBxClick() {
 void TForm7::SpeedEditChange() { speedChange(SpeedEdit, LastValidSpeed); }
 void TForm7::SpeedEditSpecialChange() { speedChange(SpeedEditSpecial, LastValidSpeedSpecial); }
 
+void TForm7::saveSpeedCaret(QLineEdit *field) {
+    if (inSpeedChange_ || Rejected || !field->hasFocus())
+        return;
+    if (field->hasSelectedText()) {
+        SavedCaret = field->selectionStart();
+        SavedSelLength = int(field->selectedText().size());
+    } else {
+        SavedCaret = field->cursorPosition();
+        SavedSelLength = 0;
+    }
+}
+
 void TForm7::speedChange(QLineEdit *field, QByteArray &lastValid) {
+    struct Nest {
+        bool &flag, was;
+        explicit Nest(bool &f) : flag(f), was(f) { flag = true; }
+        ~Nest() { flag = was; }
+    } nest(inSpeedChange_);
     MarkPropertiesChanged();
     const QByteArray text = toAnsi(field->text());
     if (!IsValidSpeed(text) || fromAnsi(text) != field->text()) {

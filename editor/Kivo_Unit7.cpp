@@ -368,6 +368,12 @@ void TForm7::connectHandlers() {
                          InFrontChkBx, ToLeftChkBx, ToRightChkBx})
         connectHandler(b, &QCheckBox::toggled, this, &TForm7::ToRightChkBxClick);
     connectHandler(CommentMemo, &QPlainTextEdit::textChanged, this, &TForm7::ToRightChkBxClick);
+    // The caret of a speed field is kept wherever the user puts it, so that a
+    // refused keystroke leaves the field as it was, caret included.
+    for (QLineEdit *e : {SpeedEdit, SpeedEditSpecial}) {
+        QObject::connect(e, &QLineEdit::cursorPositionChanged, this, [this, e] { saveSpeedCaret(e); });
+        QObject::connect(e, &QLineEdit::selectionChanged, this, [this, e] { saveSpeedCaret(e); });
+    }
     connectHandler(SpeedEdit, &QLineEdit::textChanged, this, &TForm7::SpeedEditChange);
     connectHandler(SpeedEditSpecial, &QLineEdit::textChanged, this, &TForm7::SpeedEditSpecialChange);
     QObject::connect(PreviewChkBx, &QCheckBox::toggled, this, [] { guarded([] { PreviewChkBxClick(); }); });

@@ -241,6 +241,7 @@ class TForm7 : public QDialog, public CompositionEditor {
     void setCaptionForTrain(bool withPosition);
     void setSpeedFieldEnabled(QLineEdit *field, bool enabled);
     void speedChange(QLineEdit *field, QByteArray &lastValid);
+    void saveSpeedCaret(QLineEdit *field);
     void showCompositionSafely();
     void showPictureError(const WagonInfo &shown);
     void moveItem(int from, int to);
@@ -270,6 +271,7 @@ class TForm7 : public QDialog, public CompositionEditor {
     QHash<QByteArray, int> nameIndex_;
     int nameIndexRows_ = -1;
     bool closing_ = false;
+    bool inSpeedChange_ = false;
     bool wasMinimised_ = false;
 
     friend class EditorListDelegate;
