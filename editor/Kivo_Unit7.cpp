@@ -260,9 +260,9 @@ void TForm7::buildProperties() {
                                  "ToRightChkBxSpecial"};
     const char *trainsName[] = {"AtRearChkBx", "InFrontChkBx", "ToLeftChkBx", "ToRightChkBx"};
     for (int r = 0; r < 4; ++r) {
-        *person[r] = place(new QCheckBox(QLatin1String(rowCaption[r]), p), personName[r], 8, rowY[r], 34, 17);
-        *special[r] = place(new QCheckBox(QLatin1String(rowCaption[r]), p), specialName[r], 48, rowY[r], 34, 17);
-        *trains[r] = place(new QCheckBox(QLatin1String(rowCaption[r]), p), trainsName[r], 88, rowY[r], 34, 17);
+        *person[r] = place(new QCheckBox(QLatin1String(rowCaption[r]), p), personName[r], 8, rowY[r], 38, 17);
+        *special[r] = place(new QCheckBox(QLatin1String(rowCaption[r]), p), specialName[r], 48, rowY[r], 38, 17);
+        *trains[r] = place(new QCheckBox(QLatin1String(rowCaption[r]), p), trainsName[r], 88, rowY[r], 38, 17);
     }
     // The fixed values of Person and of Trains' "in front".
     InFrontChkBxPerson->setChecked(true);
@@ -303,7 +303,7 @@ void TForm7::buildProperties() {
         line(colX[c], dirY[c], 1, 81 - dirY[c]);
     }
     for (int r = 0; r < 4; ++r)
-        line(88 + 22, rowY[r] + 8, 123 - 88 - 22, 1);
+        line(88 + 38, rowY[r] + 8, 123 - 88 - 38, 1);
 }
 
 void TForm7::buildMenus() {
@@ -459,6 +459,7 @@ void TForm7::readTexts() {
     const int speedRoom = PropertPnl->width() - SpeedL->x() - 2;
     if (SpeedL->heightForWidth(SpeedL->width()) > SpeedL->height())
         SpeedL->resize(std::max(SpeedL->width(), std::min(speedRoom, SpeedL->sizeHint().width())), SpeedL->height());
+    SpeedL->resize(SpeedL->width(), std::max(25, SpeedL->heightForWidth(SpeedL->width())));
     auto widest = [](std::initializer_list<QPushButton *> buttons) {
         int w = 75;
         for (QPushButton *b : buttons)
@@ -469,6 +470,7 @@ void TForm7::readTexts() {
     widest({HelpBtn, UndoBtn});
     widest({RemoveBtn, SaveAsBtn});
     widest({NewBtn, OKBtn});
+    FormResize();
 }
 
 void TForm7::applyColours() {
