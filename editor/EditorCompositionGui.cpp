@@ -15,6 +15,7 @@
 #include "editor/TrainFile.h"
 #include "editor/TrainNames.h"
 #include "platform/Ansi.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
 #include "preview/Kivo_Unit10.h"
@@ -23,6 +24,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -237,12 +243,43 @@ bool TForm7::catalogueLoads(int p) const {
     if (p < 0 || p >= int(k.WagonTable.size()) || p >= int(k.WagonCount))
         return false;
     const QByteArray &bitmap = k.WagonTable[std::size_t(p)].Info.Bitmap;
-    return !bitmap.isEmpty() && pictureLoadCache().loads(k.WagonDir() + "\\" + bitmap);
+    if (bitmap.isEmpty())
+        return false;
+    // The native path is resolved once per opening; a file that is missing
+    // there is looked for again, in case it has come with another spelling.
+    if (picturePaths_.size() != k.WagonTable.size())
+        picturePaths_.assign(k.WagonTable.size(), PicturePath{});
+    PicturePath &pp = picturePaths_[std::size_t(p)];
+    if (pp.native.isEmpty() || pp.bitmap != bitmap) {
+        const QByteArray path = k.WagonDir() + "\\" + bitmap;
+        const QByteArray native = QFile::encodeName(nativePath(path));
+        pp = PicturePath{bitmap, path, native, native.mid(native.lastIndexOf('/') + 1)};
+    }
+    const bool inWagonDir = wagonDirFd_ >= 0 && pp.native.size() == wagonDirNative_.size() + 1 + pp.base.size() &&
+                            pp.native.startsWith(wagonDirNative_);
+    if (inWagonDir ? pictureLoadCache().loadsAt(wagonDirFd_, pp.base, pp.native, pp.path)
+                   : pictureLoadCache().loads(pp.native, pp.path))
+        return true;
+    pp.native.clear();
+    return false;
 }
 
 void TForm7::UpdateErrorMarks() {
     const int n = ListBox2->count();
     int count = 0;
+    // The wagon directory is opened once for the whole pass; each picture is
+    // then one stat of its own name in it.
+    wagonDirNative_ = QFile::encodeName(nativePath(kivo().WagonDir()));
+    wagonDirFd_ = ::open(wagonDirNative_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    pictureLoadCache().beginPass(wagonDirNative_);
+    struct CloseDir {
+        int &fd;
+        ~CloseDir() {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    } closeDir{wagonDirFd_};
     for (int i = 0; i < n; ++i) {
         const int p = catalogueIndexOf(toAnsi(ListBox2->item(i)->text()));
         const bool sound = catalogueLoads(p);
@@ -264,6 +301,7 @@ void TForm7::UpdateErrorMarks() {
 }
 
 void TForm7::rebuildNameIndex() {
+    picturePaths_.clear();
     nameIndex_.clear();
     nameIndex_.reserve(ListBox1->count());
     for (int i = ListBox1->count() - 1; i >= 0; --i)

@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QHash>
 
+#include <vector>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -269,6 +271,14 @@ class TForm7 : public QDialog, public CompositionEditor {
     QPlainTextEdit *availableMemo_ = nullptr;   // description of the available item shown
     QPlainTextEdit *compositionMemo_ = nullptr; // description of the composition item shown
     QHash<QByteArray, int> nameIndex_;
+    // The picture file of each catalogue position: Windows-style and native.
+    struct PicturePath {
+        QByteArray bitmap, path, native, base;
+    };
+    mutable std::vector<PicturePath> picturePaths_;
+    // While the marks are recomputed: WagonDir open for fstatat, else -1.
+    mutable int wagonDirFd_ = -1;
+    mutable QByteArray wagonDirNative_;
     int nameIndexRows_ = -1;
     bool closing_ = false;
     bool inSpeedChange_ = false;
