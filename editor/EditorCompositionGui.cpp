@@ -10,6 +10,7 @@
 #include "catalogue/WagonFile.h"
 #include "catalogue/WagonImageWidget.h"
 #include "editor/EditorGui.h"
+#include "editor/EditorListsGui.h"
 #include "editor/Kivo_Unit8.h"
 #include "editor/PictureLoadCache.h"
 #include "editor/TrainFile.h"
@@ -304,9 +305,15 @@ void TForm7::rebuildNameIndex() {
     picturePaths_.clear();
     nameIndex_.clear();
     nameIndex_.reserve(ListBox1->count());
-    for (int i = ListBox1->count() - 1; i >= 0; --i)
-        nameIndex_.insert(toAnsi(ListBox1->item(i)->text()), i);
+    QStringList names;
+    names.reserve(ListBox1->count());
+    for (int i = ListBox1->count() - 1; i >= 0; --i) {
+        names.append(ListBox1->item(i)->text());
+        nameIndex_.insert(toAnsi(names.last()), i);
+    }
     nameIndexRows_ = ListBox1->count();
+    for (QListWidget *l : {ListBox1, ListBox2})
+        static_cast<EditorListDelegate *>(l->itemDelegate())->setWidestOf(names);
 }
 
 int TForm7::catalogueIndexOf(const QByteArray &name) {

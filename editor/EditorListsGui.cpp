@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kivo {
 
 void EditorListWidget::mousePressEvent(QMouseEvent *e) {
@@ -35,7 +37,15 @@ EditorListDelegate::EditorListDelegate(TForm7 *editor, QListWidget *list)
     : QStyledItemDelegate(list), editor_(editor), list_(list) {}
 
 QSize EditorListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
-    return QSize(option.fontMetrics.horizontalAdvance(index.data().toString()) + 2, kRowHeight);
+    return QSize(std::max(widest_, option.fontMetrics.horizontalAdvance(index.data().toString()) + 2), kRowHeight);
+}
+
+void EditorListDelegate::setWidestOf(const QStringList &names) {
+    const QFontMetrics fm(list_->font());
+    widest_ = 0;
+    for (const QString &n : names)
+        widest_ = std::max(widest_, fm.horizontalAdvance(n) + 2);
+    list_->doItemsLayout();
 }
 
 void EditorListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {

@@ -31,10 +31,14 @@ class EditorListDelegate : public QStyledItemDelegate {
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The rows are as wide as the widest of these names (the list uses one
+    // row size for all rows), so that the list scrolls to show every name.
+    void setWidestOf(const QStringList &names);
 
   private:
     TForm7 *editor_;
     QListWidget *list_;
+    int widest_ = 0;
 };
 
 } // namespace kivo

@@ -54,6 +54,10 @@ TEST_F(EditorMainRoad, ComposeTrainsOpensTheEditorModallyAndClosingShowsTheMainW
         loadTrain("Kustlijn");
         EXPECT_NE(composition().size(), inTrains);
         EXPECT_TRUE(ed->PersonChkBx->isChecked());
+        chooseDir("Trains");
+        loadTrain("Noorderlicht Express");
+        if (qEnvironmentVariableIsSet("KIVO_EDITOR_GRAB"))
+            ed->grab().save(QStringLiteral(KIVO_TEST_BINARY_DIR "/editor-demo.png"));
         checked = true;
         click(ed->OKBtn);
     });
