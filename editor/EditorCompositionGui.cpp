@@ -124,6 +124,9 @@ void TForm7::LoadTrain(bool RebuildPreview) {
     ErrorItemsListBox->clear();
     ListBox2->clear();
     CompositionChanged = false;
+    // Nothing of the train shown before stays as this train's item.
+    CompositionItemInfo = WagonInfo{};
+    CompositionDescription.clear();
     // 7. A train whose file is missing reads as an empty file, so the boxes
     // are those of this train's directory, never those of the train before.
     if (enabled) {

@@ -4,6 +4,8 @@
 
 #include "editor/TrainNames.h"
 
+#include <QMenu>
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -244,6 +246,77 @@ TEST_F(EditorSaving, RemovingTheOnlyTrainLeavesNoTrainLoaded) {
     EXPECT_EQ(ed->TrainsCmbBox->count(), 0);
     EXPECT_TRUE(ed->CurrentTrainName.isEmpty());
     EXPECT_FALSE(ed->ListBox2->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorSaving, ADirectoryChangesOnlyOnceItsFileIsWritten) {
+    // New: the name is in Trains and Special, so the empty train would go
+    // into Person, which is missing.
+    train("Special", "River", kRiverSpecial);
+    QDir(inst->path("Kivo/Person")).removeRecursively();
+    open();
+    rec.answers = {true};
+    whenNameDialogShows([this](TForm8 *d) {
+        d->NameEdit->setText("River");
+        QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(str(rec.boxes.back().text), "Sorry, something went wrong with saving the train.");
+        QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+    });
+    click(ed->NewBtn);
+    EXPECT_EQ(fresh.list.CurrentTrainDir, "Trains");
+    EXPECT_EQ(ed->DirCmbBox->currentText(), "Trains");
+    EXPECT_EQ(trainBytes("Trains", "River"), kRiver);
+    EXPECT_EQ(trainBytes("Special", "River"), kRiverSpecial);
+
+    // Save as into a directory whose file cannot be written.
+    QDir(inst->path("Kivo/Special")).removeRecursively();
+    loadTrain("River");
+    QTest::mouseClick(ed->SpecialChkBx, Qt::LeftButton);
+    rec.boxes.clear();
+    answerName("Brook");
+    click(ed->SaveAsBtn);
+    EXPECT_GE(errorBoxes(), 1);
+    EXPECT_EQ(fresh.list.CurrentTrainDir, "Trains");
+    EXPECT_EQ(ed->CurrentTrainName, "River");
+    EXPECT_EQ(ed->DirCmbBox->currentText(), "Trains");
+}
+
+TEST_F(EditorSaving, AListedFileWhoseNameLeadsOutsideIsNeverWrittenNorDeleted) {
+    // A file on disk whose name holds a Windows separator.
+    {
+        QFile odd(inst->path("Kivo/Trains") + "/..\\Outside.trn");
+        ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+        odd.write(kRiver);
+    }
+    inst->writeFile("Kivo/Outside.trn", "outside\r\n");
+    open();
+    ASSERT_GE(ed->TrainsCmbBox->findText("..\\Outside"), 0);
+    loadTrain("..\\Outside");
+    add("Coach Beta");
+    loadTrain("River");
+    EXPECT_EQ(errorBoxes(), 1);
+    QFile outside(inst->path("Kivo/Outside.trn"));
+    ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outside.readAll(), "outside\r\n");
+}
+
+TEST_F(EditorSaving, WithNoItemSelectedTheMenusNameNoWagon) {
+    train("Trains", "Bare", lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=1", "ToRight=1"}));
+    open();
+    loadTrain("River");
+    EXPECT_EQ(ed->TrainName->text(), "Loco Alpha");
+    loadTrain("Bare");
+    ed->ListBox2ContextPopup(QPoint(1, 1));
+    EXPECT_FALSE(ed->TrainName0->isVisible());
+    ed->LB2PopupMenu->hide();
+    ed->PictScrlBxContextPopup(QPoint(1, 1));
+    EXPECT_FALSE(ed->TrainName->isVisible());
+    ed->PopupMenu1->hide();
+    EXPECT_EQ(ed->PopupItemInfo, WagonInfo{});
 }
 
 } // namespace
