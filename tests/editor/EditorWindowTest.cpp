@@ -171,3 +171,20 @@ TEST_F(EditorWindow, TheWheelOverAnUnfocusedTrainListChoosesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorWindow, MinimisingTheEditorTakesThePreviewWindowAlongAndRestoringBringsBoth) {
+    fresh.list.settings.CompositionPreviewOn = true;
+    openIn("English");
+    QWidget *preview = static_cast<QWidget *>(forms().Form10);
+    ASSERT_TRUE(preview->isVisible());
+    ed->showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->isMinimized(); }));
+    ed->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isMinimized() && !ed->isMinimized(); }));
+    click(ed->OKBtn);
+    EXPECT_FALSE(preview->isVisible());
+}
+
+} // namespace
