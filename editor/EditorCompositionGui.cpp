@@ -3,6 +3,7 @@
 // Undo and New.
 #include "editor/Kivo_Unit7.h"
 
+#include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
 #include "catalogue/ListHelpersGui.h"
 #include "catalogue/PictureAreaWidget.h"
@@ -21,7 +22,6 @@
 #include "platform/PlatformError.h"
 #include "preview/Kivo_Unit10.h"
 #include "preview/PreviewStripGui.h"
-#include "catalogue/Forms.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,16 +29,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QToolButton>
-#include <QPushButton>
 
 namespace kivo {
 
@@ -46,9 +46,9 @@ void TForm7::ClearTrain() {
     // 1.
     setWindowTitle(fromAnsi(texts_.caption));
     // 2.
-    for (QWidget *w : std::initializer_list<QWidget *>{AvailCompItemsLbl, CurrTrnCompLbl, PropertLbl, DirectLbl,
-                                                       TrainCanLbl, AtRearLbl, InFrontLbl, ToLeftLbl, ToRightLbl,
-                                                       SpeedL})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{AvailCompItemsLbl, CurrTrnCompLbl, PropertLbl, DirectLbl, TrainCanLbl,
+                                          AtRearLbl, InFrontLbl, ToLeftLbl, ToRightLbl, SpeedL})
         w->setEnabled(false);
     ListBox1->setEnabled(false);
     selectRow(ListBox1, -1);
@@ -57,8 +57,8 @@ void TForm7::ClearTrain() {
     ListBox2->setEnabled(false);
     ErrorItemsListBox->clear();
     TrainsCmbBox->setCurrentIndex(-1);
-    for (QWidget *w : std::initializer_list<QWidget *>{AddSpdBtn, RemSpdBtn, UpSpdBtn, DownSpdBtn, RemoveBtn,
-                                                       SaveAsBtn, CommentLbl})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{AddSpdBtn, RemSpdBtn, UpSpdBtn, DownSpdBtn, RemoveBtn, SaveAsBtn, CommentLbl})
         w->setEnabled(false);
     Moveleft1->setEnabled(false);
     Moveright1->setEnabled(false);
@@ -516,7 +516,8 @@ void TForm7::putTrainBoxBack() {
     if (CurrentTrainName.isEmpty())
         TrainsCmbBox->setCurrentIndex(-1);
     else
-        TrainsCmbBox->setCurrentIndex(TrainsCmbBox->findText(fromAnsi(CurrentTrainName), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        TrainsCmbBox->setCurrentIndex(
+            TrainsCmbBox->findText(fromAnsi(CurrentTrainName), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void TForm7::putDirBoxBack() { selectDirInBox(kivo().CurrentTrainDir); }

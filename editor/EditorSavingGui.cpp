@@ -119,7 +119,7 @@ void TForm7::SaveAsBtnClick() {
     // 3. The directory changes once the train is written.
     QByteArray dir = k.CurrentTrainDir;
     const TrainDirKind current = trainDirKind(dir);
-    QCheckBox *own = current == TrainDirKind::Trains ? TrainsChkBx
+    QCheckBox *own = current == TrainDirKind::Trains    ? TrainsChkBx
                      : current == TrainDirKind::Special ? SpecialChkBx
                                                         : PersonChkBx;
     const bool any = TrainsChkBx->isChecked() || SpecialChkBx->isChecked() || PersonChkBx->isChecked();

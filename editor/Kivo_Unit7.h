@@ -4,7 +4,8 @@
 // of the chosen train directory and the commands that edit, save, name and
 // remove trains. The train exists only as these controls and its files.
 //
-// The window is built in Kivo_Unit7.cpp; composition editing is in
+// The window opens, closes and takes its texts in Kivo_Unit7.cpp, its
+// controls are laid out in EditorLayoutGui.cpp; composition editing is in
 // EditorCompositionGui.cpp, saving, naming and removing in
 // EditorSavingGui.cpp, the properties in EditorPropertiesGui.cpp, the menus,
 // accelerator buttons and list drawing in EditorMenusGui.cpp.
@@ -149,7 +150,7 @@ class TForm7 : public QDialog, public CompositionEditor {
     void MarkCompositionChanged();
     void MarkPropertiesChanged();
     void UpdatePictureHint();
-    void AddSpdBtnClick() ;
+    void AddSpdBtnClick();
     void RemSpdBtnClick() override;
     void UpSpdBtnClick() override;
     void DownSpdBtnClick() override;

@@ -123,8 +123,7 @@ bool TForm8::FormCloseQuery(int r) {
     const bool inTrains = fileExists(trainPath("Trains", name));
     QByteArray dir = k.CurrentTrainDir;
     if (inPerson || inSpecial || inTrains) {
-        const QByteArray question =
-            msgLine1_ + " " + name + " " + msgLine2_ + "\r\n" + msgLine3_ + "\r\n" + msgLine4_;
+        const QByteArray question = msgLine1_ + " " + name + " " + msgLine2_ + "\r\n" + msgLine3_ + "\r\n" + msgLine4_;
         if (!messages().confirm(crlfToNewline(question)))
             return false;
         if (NewTrainMode && !(inPerson && inSpecial && inTrains) && fileExists(trainPath(dir, name))) {

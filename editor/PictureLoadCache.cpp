@@ -7,8 +7,8 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kivo {
 

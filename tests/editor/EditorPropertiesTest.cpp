@@ -12,8 +12,8 @@ using namespace kivo::test;
 
 namespace {
 
-const QByteArray kMeadow = lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=1", "ToRight=1", "Speed=35",
-                                  "Loco Kappa"});
+const QByteArray kMeadow =
+    lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=1", "ToRight=1", "Speed=35", "Loco Kappa"});
 
 class EditorProperties : public EditorFixture {
   protected:
@@ -29,9 +29,9 @@ TEST_F(EditorProperties, SpeedFieldRefusesWhatIsNotASpeedAndKeepsItsCaret) {
         const char *what;
         const char *start;
         int caret;
-        const char *typed;  // keystrokes, or a paste when paste is set
+        const char *typed; // keystrokes, or a paste when paste is set
         bool paste;
-        const char *text;   // the field afterwards
+        const char *text; // the field afterwards
         int caretAfter;
     } cases[] = {
         {"35 then 4", "35", 2, "4", false, "35", 2},
@@ -90,8 +90,8 @@ TEST_F(EditorProperties, TrainsAndSpecialColumnsExcludeEachOther) {
     EXPECT_FALSE(ed->ToLeftChkBx->isEnabled());
     EXPECT_NE(ed->SpeedEdit->palette().color(QPalette::Disabled, QPalette::Base), window);
     EXPECT_TRUE(ed->SpeedEditSpecial->isEnabled());
-    for (QCheckBox *b : {ed->AtRearChkBxSpecial, ed->InFrontChkBxSpecial, ed->ToLeftChkBxSpecial,
-                         ed->ToRightChkBxSpecial})
+    for (QCheckBox *b :
+         {ed->AtRearChkBxSpecial, ed->InFrontChkBxSpecial, ed->ToLeftChkBxSpecial, ed->ToRightChkBxSpecial})
         EXPECT_TRUE(b->isEnabled()) << str(b->objectName());
     EXPECT_TRUE(ed->UndoBtn->isEnabled());
     // With only Person checked the train goes into Person alone.
@@ -105,10 +105,10 @@ TEST_F(EditorProperties, TrainsAndSpecialColumnsExcludeEachOther) {
 }
 
 TEST_F(EditorProperties, APersonTrainWithOtherMovementsIsRewrittenWithPersonsOwn) {
-    train("Person", "Hiker", lines({"OKVoor=1", "OKMidden=0", "OKAchter=0", "ToLeft=1", "ToRight=1", "Speed=40",
-                                    "Loco Kappa"}));
-    train("Person", "Walker", lines({"OKVoor=1", "OKMidden=0", "OKAchter=0", "ToLeft=0", "ToRight=1", "Speed=41",
-                                     "Loco Kappa"}));
+    train("Person", "Hiker",
+          lines({"OKVoor=1", "OKMidden=0", "OKAchter=0", "ToLeft=1", "ToRight=1", "Speed=40", "Loco Kappa"}));
+    train("Person", "Walker",
+          lines({"OKVoor=1", "OKMidden=0", "OKAchter=0", "ToLeft=0", "ToRight=1", "Speed=41", "Loco Kappa"}));
     open();
     chooseDir("Person");
     loadTrain("Walker");
@@ -146,7 +146,8 @@ TEST_F(EditorProperties, TheCommentIsWrittenAsTheFieldsLinesAtItsWidth) {
     EXPECT_EQ(got.last(), "short");
     EXPECT_TRUE(ed->UndoBtn->isEnabled());
     click(ed->OKBtn);
-    QByteArray want = lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=1", "ToRight=1", "Speed=35", "Loco Kappa"});
+    QByteArray want =
+        lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=1", "ToRight=1", "Speed=35", "Loco Kappa"});
     for (const QByteArray &l : got)
         want += "*" + l + "\r\n";
     EXPECT_EQ(trainBytes("Trains", "Meadow"), want);

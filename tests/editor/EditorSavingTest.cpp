@@ -13,8 +13,7 @@ namespace {
 
 const QByteArray kRiver = lines({"OKVoor=1", "OKMidden=1", "OKAchter=1", "ToLeft=0", "ToRight=1", "Speed=90",
                                  "Loco Alpha", "Coach Beta", "*River line"});
-const QByteArray kRiverSpecial = lines({"OKVoor=0", "OKMidden=0", "OKAchter=1", "ToLeft=1", "ToRight=1",
-                                        "Loco Alpha"});
+const QByteArray kRiverSpecial = lines({"OKVoor=0", "OKMidden=0", "OKAchter=1", "ToLeft=1", "ToRight=1", "Loco Alpha"});
 const QByteArray kRiverPerson = lines({"OKVoor=1", "OKMidden=0", "OKAchter=0", "ToLeft=0", "ToRight=1", "Coach Beta"});
 
 class EditorSaving : public EditorFixture {
@@ -24,8 +23,8 @@ class EditorSaving : public EditorFixture {
         wagon("loco1", "Loco Alpha");
         wagon("coach1", "Coach Beta");
         train("Trains", "River", kRiver);
-        train("Trains", "Harbour", lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=1", "ToRight=1",
-                                          "Coach Beta", "Coach Beta"}));
+        train("Trains", "Harbour",
+              lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=1", "ToRight=1", "Coach Beta", "Coach Beta"}));
     }
 };
 
@@ -98,10 +97,31 @@ TEST_F(EditorSaving, NewCancelledOrAnsweredNoChangesNothing) {
 }
 
 TEST_F(EditorSaving, BadNamesAreRefusedInTheDialogAndTouchNoFile) {
-    const QString names[] = {"",         "   ",     "a\\b",    "../up",  "c:d",   "st*r",   "q?",      "say\"hi\"",
-                             "<x>",      "p|q",     "tab\there", ".",     "..",    "x.TRN",  "y.trn.z", "CON",
-                             "con.txt",  "Lpt9",    "COM1 .a", "NUL",     "aux",   QString(QChar(0x0100)) + "ok",
-                             QString::fromUtf8("\u0142\u00f3d\u017a"), QString(260, QChar('w')), QString(QChar(127))};
+    const QString names[] = {"",
+                             "   ",
+                             "a\\b",
+                             "../up",
+                             "c:d",
+                             "st*r",
+                             "q?",
+                             "say\"hi\"",
+                             "<x>",
+                             "p|q",
+                             "tab\there",
+                             ".",
+                             "..",
+                             "x.TRN",
+                             "y.trn.z",
+                             "CON",
+                             "con.txt",
+                             "Lpt9",
+                             "COM1 .a",
+                             "NUL",
+                             "aux",
+                             QString(QChar(0x0100)) + "ok",
+                             QString::fromUtf8("\u0142\u00f3d\u017a"),
+                             QString(260, QChar('w')),
+                             QString(QChar(127))};
     for (const QString &n : names)
         EXPECT_NE(checkTrainName(n), TrainNameFault::None) << str(n);
     for (const QString &n : {QString("Nice train"), QString("G\u00fcterzug"), QString("con2"), QString("COM0"),
@@ -138,9 +158,8 @@ TEST_F(EditorSaving, SaveAsIntoSpecialOnlyMovesTheEditorThere) {
     ASSERT_FALSE(ed->TrainsChkBx->isChecked());
     answerName("Estuary");
     click(ed->SaveAsBtn);
-    EXPECT_EQ(trainBytes("Special", "Estuary"),
-              lines({"OKVoor=1", "OKMidden=0", "OKAchter=1", "ToLeft=0", "ToRight=1", "Speed=90", "Loco Alpha",
-                     "Coach Beta", "*River line"}));
+    EXPECT_EQ(trainBytes("Special", "Estuary"), lines({"OKVoor=1", "OKMidden=0", "OKAchter=1", "ToLeft=0", "ToRight=1",
+                                                       "Speed=90", "Loco Alpha", "Coach Beta", "*River line"}));
     EXPECT_FALSE(trainExists("Trains", "Estuary"));
     // Save as first left River, which was changed: it went into Special too.
     EXPECT_EQ(trainBytes("Trains", "River"), kRiver);

@@ -9,9 +9,9 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QWheelEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QWheelEvent>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -30,8 +30,8 @@ class EditorWindow : public EditorFixture {
         inst->writeLanguageFile(fixtures::languageFileText());
         wagon("loco1", "Loco Alpha");
         wagon("coach1", "Coach Beta");
-        train("Trains", "Tide", lines({"OKVoor=1", "OKMidden=1", "OKAchter=1", "ToLeft=1", "ToRight=1", "Loco Alpha",
-                                       "Ghost Sigma"}));
+        train("Trains", "Tide",
+              lines({"OKVoor=1", "OKMidden=1", "OKAchter=1", "ToLeft=1", "ToRight=1", "Loco Alpha", "Ghost Sigma"}));
     }
     void openIn(const QByteArray &language) {
         fresh.list.settings.CurrentLanguage = language;

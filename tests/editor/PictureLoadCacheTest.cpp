@@ -7,10 +7,10 @@
 #include "tools/fixtures/BmpWriter.h"
 
 #include <QDir>
-#include <functional>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -66,11 +66,15 @@ TEST(PictureLoadCache, ChangesOnDiskAreSeenAtTheNextPassAndUnchangedFilesDecodeO
         {"a cut short in place", [&] { put(dir + "/a.BMP", bitmap(8, qRgb(1, 2, 3)).left(30), false); }, false, false,
          3},
         {"b made a bitmap", [&] { put(dir + "/b.BMP", bitmap(9, qRgb(4, 5, 6))); }, false, true, 4},
-        {"a sound again, same size, in place", [&] { put(dir + "/a.BMP", bitmap(8, qRgb(9, 9, 9)), true); }, true,
-         true, 5},
+        {"a sound again, same size, in place", [&] { put(dir + "/a.BMP", bitmap(8, qRgb(9, 9, 9)), true); }, true, true,
+         5},
         {"b removed", [&] { QFile::remove(dir + "/b.BMP"); }, true, false, 5},
-        {"b back under another inode", [&] { put(dir + "/b.new", bitmap(9, qRgb(7, 7, 7)));
-                                             QFile::rename(dir + "/b.new", dir + "/b.BMP"); }, true, true, 6},
+        {"b back under another inode",
+         [&] {
+             put(dir + "/b.new", bitmap(9, qRgb(7, 7, 7)));
+             QFile::rename(dir + "/b.new", dir + "/b.BMP");
+         },
+         true, true, 6},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
