@@ -242,6 +242,7 @@ void TForm2::CompTrnsBtnClick() {
     if (editor) {
         FillWagonLists(editor->ListBox1, editor->ListBox1DF, true);
         ListTrainFiles(editor->TrainsCmbBox);
+        editor->TrainsCmbBox->setCurrentIndex(-1);
         editor->TrainName->setText(QString());
         editor->OpenPending = true;
     }
