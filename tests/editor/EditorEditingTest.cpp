@@ -2,6 +2,7 @@
 // marks of faulty items, leaving a train, and every way out of the editor.
 #include "EditorFixture.h"
 
+#include "catalogue/WagonImageWidget.h"
 #include "settings/Kivo_Unit2.h"
 
 #include <QBuffer>
@@ -352,6 +353,9 @@ TEST_F(EditorEditing, KeyboardChoiceInTheListsRunsTheirHandlersAndRightClickKeep
     EXPECT_EQ(ed->ListBox2->currentRow(), 1);
     EXPECT_EQ(ed->CompositionItemInfo.Name, "Coach Beta");
     EXPECT_TRUE(ed->UpSpdBtn->isEnabled());
+    // The picture's hint: the wagon has no description, so its name, then
+    // the picture file and its facts.
+    EXPECT_EQ(str(ed->Image1->toolTip()), "Coach Beta\nPicture file: coach1.BMP, 40 x 20 x 24 bpp");
     QTest::mouseClick(ed->ListBox2->viewport(), Qt::RightButton, {},
                       ed->ListBox2->visualItemRect(ed->ListBox2->item(2)).center());
     EXPECT_EQ(ed->ListBox2->currentRow(), 1);
