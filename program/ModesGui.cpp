@@ -5,6 +5,8 @@
 #include "dialogs/Kivo_Unit11.h"
 #include "dialogs/Kivo_Unit5.h"
 #include "dialogs/Kivo_Unit13.h"
+#include "editor/Kivo_Unit7.h"
+#include "editor/Kivo_Unit8.h"
 #include "preview/Kivo_Unit10.h"
 #include "program/Kivo_Unit1.h"
 #include "program/Kivo_Unit9.h"
@@ -40,10 +42,11 @@ int runConfiguration() {
     new TForm4;
     new TForm5;
     new TForm6;
-    // TForm7 (train editor) and TForm8 (train-name dialog) come here; the
-    // preview window is a top-level child of the editor, so that it stays
-    // usable while the modal editor is open: new TForm10(editor).
-    new TForm10;
+    // The preview window is a top-level child of the editor, so that it stays
+    // usable while the modal editor is open.
+    auto *editor = new TForm7;
+    new TForm8(editor);
+    new TForm10(editor);
     // TForm12 (copy window) comes here.
     new TForm11;
     new TForm13;

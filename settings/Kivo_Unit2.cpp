@@ -2,6 +2,8 @@
 
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
+#include "catalogue/ListHelpersGui.h"
+#include "editor/Kivo_Unit7.h"
 #include "catalogue/WagonTable.h"
 #include "dialogs/Kivo_Unit5.h"
 #include "platform/Ansi.h"
@@ -13,6 +15,7 @@
 #include "resources/Artwork.h"
 #include "settings/Kivo_Unit3.h"
 #include "settings/Kivo_Unit4.h"
+#include "preview/Kivo_Unit10.h"
 #include "settings/Kivo_Unit6.h"
 #include "settings/Language.h"
 
@@ -213,6 +216,9 @@ void TForm2::FormActivate() {
     CatenaryChkBx->setEnabled(installed);
     FastComputerChkBx->setEnabled(installed);
     kivo().PreviewWindowPlaced = false;
+    // The editor stands directly above the preview window (placed first).
+    if (s.AllWindowsCreated && forms().Form7 && forms().Form10)
+        forms().Form7->PlaceAbovePreview(static_cast<QWidget *>(forms().Form10)->frameGeometry().y());
     if (installCheckPending_) {
         installCheckPending_ = false;
         installationCheck();
@@ -239,7 +245,17 @@ void TForm2::installationCheck() {
 void TForm2::CompTrnsBtnClick() {
     HourglassOn wait(CompTrnsBtn);
     BuildWagonTable();
+    TForm7 *editor = forms().Form7;
+    if (editor) {
+        FillWagonLists(editor->ListBox1, editor->ListBox1DF, true);
+        ListTrainFiles(editor->TrainsCmbBox);
+        editor->TrainsCmbBox->setCurrentIndex(-1);
+        editor->TrainName->setText(QString());
+        editor->OpenPending = true;
+    }
     kivo().DuplicateNamesSeen = false;
+    if (editor)
+        editor->exec();
 }
 
 void TForm2::AbouttrnsBtnClick() {

@@ -338,7 +338,8 @@ TEST_F(DemoInstallation, TrainsInAllThreeDirectoriesNameOnlyExistingWagonsWithTh
                     continue;
                 }
                 EXPECT_FALSE(line.contains('=')) << str(line);
-                EXPECT_TRUE(wagonNames.contains(line)) << "unknown wagon " << str(line);
+                if (line != kivo::fixtures::kDemoMissingWagon)
+                    EXPECT_TRUE(wagonNames.contains(line)) << "unknown wagon " << str(line);
                 ++wagons;
             }
             EXPECT_GE(wagons, 1);

@@ -1,0 +1,594 @@
+// The editor's composition editing: no train, loading a train, leaving it,
+// the edits, the marks of faulty items, the choice of train and directory,
+// Undo and New.
+#include "editor/Kivo_Unit7.h"
+
+#include "catalogue/Forms.h"
+#include "catalogue/Kivo_List.h"
+#include "catalogue/ListHelpersGui.h"
+#include "catalogue/PictureAreaWidget.h"
+#include "catalogue/TextHelpers.h"
+#include "catalogue/WagonFile.h"
+#include "catalogue/WagonImageWidget.h"
+#include "editor/EditorGui.h"
+#include "editor/EditorListsGui.h"
+#include "editor/Kivo_Unit8.h"
+#include "editor/PictureLoadCache.h"
+#include "editor/TrainFile.h"
+#include "editor/TrainNames.h"
+#include "platform/Ansi.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/PlatformError.h"
+#include "preview/Kivo_Unit10.h"
+#include "preview/PreviewStripGui.h"
+
+#include <QAction>
+#include <QCheckBox>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QToolButton>
+
+namespace kivo {
+
+void TForm7::ClearTrain() {
+    // 1.
+    setWindowTitle(fromAnsi(texts_.caption));
+    // 2.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{AvailCompItemsLbl, CurrTrnCompLbl, PropertLbl, DirectLbl, TrainCanLbl,
+                                          AtRearLbl, InFrontLbl, ToLeftLbl, ToRightLbl, SpeedL})
+        w->setEnabled(false);
+    ListBox1->setEnabled(false);
+    selectRow(ListBox1, -1);
+    ListBox1->viewport()->update();
+    ListBox2->clear();
+    ListBox2->setEnabled(false);
+    ErrorItemsListBox->clear();
+    TrainsCmbBox->setCurrentIndex(-1);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{AddSpdBtn, RemSpdBtn, UpSpdBtn, DownSpdBtn, RemoveBtn, SaveAsBtn, CommentLbl})
+        w->setEnabled(false);
+    Moveleft1->setEnabled(false);
+    Moveright1->setEnabled(false);
+    Remove1->setEnabled(false);
+    CommentMemo->clear();
+    CommentMemo->setEnabled(false);
+    ErrorCount = 0;
+    ErrorLbl2->clear();
+    // 3.
+    for (QCheckBox *b : {PersonChkBx, SpecialChkBx, TrainsChkBx, AtRearChkBx, ToLeftChkBx, ToRightChkBx,
+                         AtRearChkBxSpecial, InFrontChkBxSpecial, ToLeftChkBxSpecial, ToRightChkBxSpecial}) {
+        b->setChecked(false);
+        b->setEnabled(false);
+    }
+    for (QLineEdit *e : {SpeedEditPerson, SpeedEditSpecial, SpeedEdit}) {
+        e->clear();
+        setSpeedFieldEnabled(e, false);
+    }
+    // 4.
+    Image1->hide();
+    ErrorLbl->hide();
+    // 5.
+    CurrentTrainName.clear();
+    CurrentTrainPath.clear();
+    CompositionChanged = false;
+    PropertiesChanged = false;
+    UndoBtn->setEnabled(false);
+    // With no train there is no wagon to name in the menus.
+    TrainName->setText(QString());
+    TrainName0->setText(QString());
+    // 6.
+    ClearPreviewStrip();
+}
+
+void TForm7::LoadTrain(bool RebuildPreview) {
+    KivoList &k = kivo();
+    // 1.
+    ErrorLbl2->clear();
+    // 2., 3.
+    CurrentTrainName = toAnsi(TrainsCmbBox->currentText());
+    setCaptionForTrain(true);
+    CurrentTrainPath = k.start.DataDir + "\\" + k.CurrentTrainDir + "\\" + CurrentTrainName + ".trn";
+    // 4.
+    RemoveBtn->setEnabled(true);
+    const bool enabled = !CurrentTrainName.isEmpty();
+    ListBox1->setEnabled(enabled);
+    if (enabled && selectedRow(ListBox1) < 0 && ListBox1->count() > 0) {
+        selectRow(ListBox1, 0);
+        selectRow(ListBox1DF, 0);
+        QList<QByteArray> lines;
+        ReadWagonDetails(lines, 0, AvailableItemInfo);
+        if (catalogueLoads(0))
+            AvailableDescription = MemoToText(lines);
+    }
+    // 5.
+    for (QWidget *w : std::initializer_list<QWidget *>{AvailCompItemsLbl, CurrTrnCompLbl, PropertLbl, DirectLbl,
+                                                       TrainCanLbl, AtRearLbl, InFrontLbl, ToLeftLbl, ToRightLbl,
+                                                       SpeedL, ListBox2, CommentLbl, CommentMemo})
+        w->setEnabled(enabled);
+    // 6.
+    k.ShownCompositionIndex = -1;
+    CommentMemo->clear();
+    ErrorItemsListBox->clear();
+    ListBox2->clear();
+    CompositionChanged = false;
+    // Nothing of the train shown before stays as this train's item.
+    CompositionItemInfo = WagonInfo{};
+    CompositionDescription.clear();
+    // 7. A train whose file is missing reads as an empty file, so the boxes
+    // are those of this train's directory, never those of the train before.
+    if (enabled) {
+        const TrainFileContent c = ReadTrainFile(CurrentTrainPath);
+        QStringList items;
+        for (const QByteArray &name : c.Composition)
+            items.append(fromAnsi(name));
+        ListBox2->addItems(items);
+        ErrorItemsListBox->addItems(QStringList(items.size(), QString()));
+        QStringList comment;
+        for (const QByteArray &line : c.Comment)
+            comment.append(fromAnsi(line));
+        CommentMemo->setPlainText(comment.join(QLatin1Char('\n')));
+        LastValidSpeed = LastValidSpeedSpecial = c.Speed;
+        for (QLineEdit *e : {SpeedEditPerson, SpeedEditSpecial, SpeedEdit})
+            e->setText(fromAnsi(c.Speed));
+        // 7.1
+        QTextCursor cursor = CommentMemo->textCursor();
+        cursor.movePosition(QTextCursor::Start);
+        CommentMemo->setTextCursor(cursor);
+        // 7.2
+        const TrainDirKind dir = trainDirKind(k.CurrentTrainDir);
+        for (QCheckBox *b : {PersonChkBx, SpecialChkBx, TrainsChkBx})
+            b->setEnabled(true);
+        TrainsChkBx->setChecked(dir == TrainDirKind::Trains);
+        SpecialChkBx->setChecked(dir == TrainDirKind::Special);
+        PersonChkBx->setChecked(dir == TrainDirKind::Person);
+        // 7.3
+        ToLeftChkBx->setChecked(c.ToLeft);
+        ToRightChkBx->setChecked(c.ToRight);
+        AtRearChkBx->setChecked(c.AtRear);
+        ToLeftChkBxSpecial->setChecked(c.ToLeft);
+        ToRightChkBxSpecial->setChecked(c.ToRight);
+        AtRearChkBxSpecial->setChecked(c.AtRear);
+        InFrontChkBxSpecial->setChecked(c.InFront);
+        // 7.4
+        switch (dir) {
+        case TrainDirKind::Trains:
+            for (QCheckBox *b : {AtRearChkBx, ToLeftChkBx, ToRightChkBx})
+                b->setEnabled(true);
+            setSpeedFieldEnabled(SpeedEdit, true);
+            PropertiesChanged = false;
+            SavedCaret = SavedSelLength = 0;
+            Rejected = false;
+            break;
+        case TrainDirKind::Special:
+            for (QCheckBox *b : {AtRearChkBxSpecial, InFrontChkBxSpecial, ToLeftChkBxSpecial, ToRightChkBxSpecial})
+                b->setEnabled(true);
+            setSpeedFieldEnabled(SpeedEditSpecial, true);
+            PropertiesChanged = false;
+            SavedCaret = SavedSelLength = 0;
+            Rejected = false;
+            break;
+        case TrainDirKind::Person:
+            PropertiesChanged = !(c.ToRight && !c.ToLeft && c.InFront);
+            break;
+        }
+        // 7.5
+        UndoBtn->setEnabled(false);
+    }
+    // 8.
+    if (ListBox2->count() > 0) {
+        selectRow(ListBox2, 0);
+        SaveAsBtn->setEnabled(true);
+    } else {
+        selectRow(ListBox2, -1);
+        PropertiesChanged = true;
+    }
+    // 9.
+    k.PreviewBuilt = false;
+    UpdateEditControls();
+    if (RebuildPreview && PreviewChkBx->isChecked())
+        BuildPreviewStrip();
+    if (PreviewChkBx->isChecked())
+        if (QWidget *preview = static_cast<QWidget *>(forms().Form10); preview && preview->isHidden())
+            preview->show();
+    // 10.
+    TrainsCmbBox->setFocus();
+}
+
+void TForm7::LeaveTrain() {
+    if (CurrentTrainName.isEmpty())
+        return;
+    if (ListBox2->count() == 0)
+        DeleteTrainFiles();
+    else if (CompositionChanged || PropertiesChanged)
+        SaveTrain(CurrentTrainName);
+}
+
+void TForm7::UpdateEditControls() {
+    KivoList &k = kivo();
+    const int sel = selectedRow(ListBox2);
+    const int n = ListBox2->count();
+    AddSpdBtn->setEnabled(ListBox1->isEnabled() && selectedRow(ListBox1) >= 0);
+    RemSpdBtn->setEnabled(sel >= 0);
+    Remove1->setEnabled(sel >= 0);
+    UpSpdBtn->setEnabled(sel > 0);
+    Moveleft1->setEnabled(sel > 0);
+    DownSpdBtn->setEnabled(sel >= 0 && sel < n - 1);
+    Moveright1->setEnabled(sel >= 0 && sel < n - 1);
+    SaveAsBtn->setEnabled(n > 0);
+    UpdateErrorMarks();
+    ListBox2->viewport()->update();
+    if (sel != k.ShownCompositionIndex || (sel >= 0 && markOf(sel) != ShownErrorMark))
+        showCompositionSafely();
+    if (sel < 0) {
+        ShownErrorMark = "X";
+        if (ShapeListBx2->isVisible() || n == 0)
+            TrainName->setText(QString());
+    } else {
+        ShownErrorMark = markOf(sel);
+        setMenuName(TrainName, toAnsi(ListBox2->item(sel)->text()));
+    }
+}
+
+bool TForm7::catalogueLoads(int p) const {
+    const KivoList &k = kivo();
+    if (p < 0 || p >= int(k.WagonTable.size()) || p >= int(k.WagonCount))
+        return false;
+    const QByteArray &bitmap = k.WagonTable[std::size_t(p)].Info.Bitmap;
+    if (bitmap.isEmpty())
+        return false;
+    // The native path is resolved once per opening; a file that is missing
+    // there is looked for again, in case it has come with another spelling.
+    if (picturePaths_.size() != k.WagonTable.size())
+        picturePaths_.assign(k.WagonTable.size(), PicturePath{});
+    PicturePath &pp = picturePaths_[std::size_t(p)];
+    if (pp.native.isEmpty() || pp.bitmap != bitmap) {
+        const QByteArray path = k.WagonDir() + "\\" + bitmap;
+        const QByteArray native = QFile::encodeName(nativePath(path));
+        pp = PicturePath{bitmap, path, native, native.mid(native.lastIndexOf('/') + 1)};
+    }
+    const bool inWagonDir = wagonDirFd_ >= 0 && pp.native.size() == wagonDirNative_.size() + 1 + pp.base.size() &&
+                            pp.native.startsWith(wagonDirNative_);
+    if (inWagonDir ? pictureLoadCache().loadsAt(wagonDirFd_, pp.base, pp.native, pp.path)
+                   : pictureLoadCache().loads(pp.native, pp.path))
+        return true;
+    pp.native.clear();
+    return false;
+}
+
+void TForm7::UpdateErrorMarks() {
+    const int n = ListBox2->count();
+    int count = 0;
+    // The wagon directory is opened once for the whole pass; each picture is
+    // then one stat of its own name in it.
+    wagonDirNative_ = QFile::encodeName(nativePath(kivo().WagonDir()));
+    wagonDirFd_ = ::open(wagonDirNative_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    pictureLoadCache().beginPass(wagonDirNative_);
+    struct CloseDir {
+        int &fd;
+        ~CloseDir() {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    } closeDir{wagonDirFd_};
+    for (int i = 0; i < n; ++i) {
+        const int p = catalogueIndexOf(toAnsi(ListBox2->item(i)->text()));
+        const bool sound = catalogueLoads(p);
+        if (!sound)
+            ++count;
+        QListWidgetItem *mark = ErrorItemsListBox->item(i);
+        const QString text = sound ? QString() : QStringLiteral("E");
+        if (!mark)
+            ErrorItemsListBox->addItem(text);
+        else if (mark->text() != text)
+            mark->setText(text);
+    }
+    if (count != ErrorCount) {
+        ErrorCount = count;
+        if (kivo().PreviewBuilt)
+            BuildPreviewStrip();
+    }
+    ErrorLbl2->setText(count > 0 ? fromAnsi(texts_.zerrlbl2 + ": " + QByteArray::number(count)) : QString());
+}
+
+void TForm7::rebuildNameIndex() {
+    picturePaths_.clear();
+    nameIndex_.clear();
+    nameIndex_.reserve(ListBox1->count());
+    QStringList names;
+    names.reserve(ListBox1->count());
+    for (int i = ListBox1->count() - 1; i >= 0; --i) {
+        names.append(ListBox1->item(i)->text());
+        nameIndex_.insert(toAnsi(names.last()), i);
+    }
+    nameIndexRows_ = ListBox1->count();
+    for (QListWidget *l : {ListBox1, ListBox2})
+        static_cast<EditorListDelegate *>(l->itemDelegate())->setWidestOf(names);
+}
+
+int TForm7::catalogueIndexOf(const QByteArray &name) {
+    if (nameIndexRows_ != ListBox1->count())
+        rebuildNameIndex();
+    return nameIndex_.value(name, -1);
+}
+
+QByteArray TForm7::markOf(int i) const {
+    const QListWidgetItem *mark = ErrorItemsListBox->item(i);
+    return mark ? toAnsi(mark->text()) : QByteArray();
+}
+
+void TForm7::MarkCompositionChanged() {
+    CompositionChanged = true;
+    UndoBtn->setEnabled(true);
+}
+
+void TForm7::MarkPropertiesChanged() {
+    PropertiesChanged = true;
+    UndoBtn->setEnabled(true);
+}
+
+void TForm7::AddSpdBtnClick() {
+    const int a = selectedRow(ListBox1);
+    if (!ListBox1->isEnabled() || a < 0)
+        return;
+    const QByteArray name = toAnsi(ListBox1->item(a)->text());
+    // A name that a train file would read back as a key or a comment line
+    // would lose the wagon, or change the train's flags or speed.
+    if (!wagonNameFitsTrainFile(name)) {
+        messages().information(fromAnsi(texts_.msg4));
+        return;
+    }
+    MarkCompositionChanged();
+    ListBox2->addItem(fromAnsi(name));
+    ErrorItemsListBox->addItem(QString());
+    const int last = ListBox2->count() - 1;
+    selectRow(ListBox2, last);
+    if (PreviewChkBx->isChecked())
+        UpdatePreviewPicture(std::uint16_t(last), 2);
+    else
+        kivo().PreviewBuilt = false;
+    UpdateEditControls();
+}
+
+void TForm7::RemSpdBtnClick() {
+    const int i = selectedRow(ListBox2);
+    if (i < 0)
+        return;
+    MarkCompositionChanged();
+    if (PreviewChkBx->isChecked())
+        UpdatePreviewPicture(std::uint16_t(i), 1);
+    else
+        kivo().PreviewBuilt = false;
+    delete ErrorItemsListBox->takeItem(i);
+    delete ListBox2->takeItem(i);
+    kivo().ShownCompositionIndex = -2;
+    const int n = ListBox2->count();
+    selectRow(ListBox2, i < n ? i : n - 1);
+    UpdateEditControls();
+    PopupItemInfo = CompositionItemInfo;
+    PopupDescription = CompositionDescription;
+    UpdatePictureHint();
+}
+
+void TForm7::moveItem(int from, int to) {
+    ErrorItemsListBox->insertItem(to, ErrorItemsListBox->takeItem(from));
+    ListBox2->insertItem(to, ListBox2->takeItem(from));
+    selectRow(ListBox2, to);
+}
+
+void TForm7::UpSpdBtnClick() {
+    const int i = selectedRow(ListBox2);
+    if (i <= 0)
+        return;
+    MarkCompositionChanged();
+    if (PreviewChkBx->isChecked())
+        UpdatePreviewPicture(std::uint16_t(i - 1), 3);
+    else
+        kivo().PreviewBuilt = false;
+    moveItem(i, i - 1);
+    UpdateEditControls();
+}
+
+void TForm7::DownSpdBtnClick() {
+    const int i = selectedRow(ListBox2);
+    if (i < 0 || i >= ListBox2->count() - 1)
+        return;
+    MarkCompositionChanged();
+    if (PreviewChkBx->isChecked())
+        UpdatePreviewPicture(std::uint16_t(i), 3);
+    else
+        kivo().PreviewBuilt = false;
+    moveItem(i, i + 1);
+    UpdateEditControls();
+}
+
+void TForm7::ListBox1Click() {
+    const int a = selectedRow(ListBox1);
+    selectRow(ListBox1DF, a);
+    if (ListBox1->count() == 0 || a < 0)
+        return;
+    showCatalogueSafely();
+    const QByteArray name = toAnsi(ListBox1->item(a)->text());
+    setMenuName(TrainName, name);
+    hintName_ = name;
+    AddSpdBtn->setEnabled(true);
+    PopupItemInfo = AvailableItemInfo;
+    PopupDescription = AvailableDescription;
+    setShapes(false);
+    UpdatePictureHint();
+}
+
+void TForm7::ListBox2Click() {
+    if (ListBox2->count() == 0)
+        return;
+    const int sel = selectedRow(ListBox2);
+    if (sel >= 0)
+        hintName_ = toAnsi(ListBox2->item(sel)->text());
+    setShapes(true);
+    UpdateEditControls();
+    PopupItemInfo = CompositionItemInfo;
+    PopupDescription = CompositionDescription;
+    UpdatePictureHint();
+}
+
+void TForm7::TrainsCmbBoxSelect() {
+    const QByteArray chosen = toAnsi(TrainsCmbBox->currentText());
+    if (chosen == CurrentTrainName && !CompositionChanged && !PropertiesChanged)
+        return;
+    try {
+        LeaveTrain();
+    } catch (const PlatformError &) {
+        // The train that could not be written stays loaded and chosen.
+        putTrainBoxBack();
+        throw;
+    }
+    if (chosen != CurrentTrainName)
+        LoadTrain(true);
+    PopupItemInfo = CompositionItemInfo;
+    PopupDescription = CompositionDescription;
+    hintName_ = CompositionItemInfo.Name;
+    setShapes(true);
+    UpdatePictureHint();
+}
+
+void TForm7::DirCmbBoxSelect() {
+    KivoList &k = kivo();
+    try {
+        if (toAnsi(TrainsCmbBox->currentText()) != CurrentTrainName || CompositionChanged || PropertiesChanged)
+            LeaveTrain();
+        // The directory changes only when its trains could be listed.
+        const QByteArray before = k.CurrentTrainDir;
+        const QByteArray beforeListing = k.FileListBox1.Directory;
+        k.CurrentTrainDir = toAnsi(DirCmbBox->currentText());
+        try {
+            ListTrainFiles(TrainsCmbBox);
+        } catch (const PlatformError &) {
+            k.CurrentTrainDir = before;
+            k.FileListBox1.Directory = beforeListing;
+            throw;
+        }
+    } catch (const PlatformError &) {
+        putDirBoxBack();
+        putTrainBoxBack();
+        throw;
+    }
+    ClearTrain();
+}
+
+void TForm7::DirCmbBoxCloseUp() {
+    DirCmbBoxSelect();
+    TrainsCmbBox->setFocus();
+}
+
+void TForm7::UndoBtnClick() {
+    LoadTrain(CompositionChanged);
+    if (TForm10 *preview = forms().Form10)
+        preview->ZoomRdBtnClick();
+}
+
+void TForm7::NewBtnClick() {
+    LeaveTrain();
+    ClearTrain();
+    if (AskTrainName(QByteArray(), true) != QDialog::Accepted || forms().Form8->EnteredTrainName.isEmpty())
+        return;
+    KivoList &k = kivo();
+    selectDirInBox(k.CurrentTrainDir);
+    ListTrainFiles(TrainsCmbBox);
+    selectTrainInList(forms().Form8->EnteredTrainName);
+    LoadTrain(true);
+    CompositionChanged = true;
+}
+
+void TForm7::putTrainBoxBack() {
+    if (CurrentTrainName.isEmpty())
+        TrainsCmbBox->setCurrentIndex(-1);
+    else
+        TrainsCmbBox->setCurrentIndex(
+            TrainsCmbBox->findText(fromAnsi(CurrentTrainName), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void TForm7::putDirBoxBack() { selectDirInBox(kivo().CurrentTrainDir); }
+
+void TForm7::selectDirInBox(const QByteArray &dir) {
+    DirCmbBox->setCurrentIndex(DirCmbBox->findText(fromAnsi(dir), Qt::MatchFixedString));
+}
+
+void TForm7::selectTrainInList(const QByteArray &name) {
+    // Train names are file names, found as the file system finds them; the
+    // list shows each file's own spelling.
+    const QString wanted = fromAnsi(name);
+    int row = TrainsCmbBox->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (row < 0)
+        row = TrainsCmbBox->findText(wanted, Qt::MatchFixedString);
+    TrainsCmbBox->setCurrentIndex(row);
+}
+
+void TForm7::setCaptionForTrain(bool withPosition) {
+    QByteArray c = texts_.caption + texts_.caption2 + CurrentTrainName;
+    if (withPosition)
+        c += "   (" + QByteArray::number(TrainsCmbBox->currentIndex() + 1) + "/" +
+             QByteArray::number(TrainsCmbBox->count()) + ")";
+    setWindowTitle(fromAnsi(c));
+}
+
+void TForm7::UpdatePictureHint() {
+    const QByteArray first = PopupDescription.isEmpty() ? hintName_ : PopupDescription;
+    QByteArray hint = first;
+    if (!PopupDescription.isEmpty() && hint.endsWith("\r\n"))
+        hint.chop(2);
+    hint += "\r\n" + kivo().errmsg(4) + ": " + PopupItemInfo.Bitmap + ", " + PopupItemInfo.PictureFacts;
+    Image1->setToolTip(fromAnsi(hint).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void TForm7::showCompositionSafely() {
+    // A composition item that the catalogue lacks has no facts: nothing of
+    // the wagon shown before stays.
+    CompositionItemInfo = WagonInfo{};
+    compositionMemo_->clear();
+    try {
+        ShowCompositionItem(ListBox2, ListBox1, PictPnl, ErrorLbl, compositionMemo_, CompositionItemInfo);
+    } catch (const PlatformError &) {
+        // A picture in a foreign format counts as one that does not load.
+        const int sel = selectedRow(ListBox2);
+        const int p = sel >= 0 ? catalogueIndexOf(toAnsi(ListBox2->item(sel)->text())) : -1;
+        if (p >= 0 && catalogueLoads(p))
+            throw;
+        showPictureError(CompositionItemInfo);
+    }
+    CompositionDescription = MemoToText(compositionMemo_);
+}
+
+void TForm7::showCatalogueSafely() {
+    try {
+        ShowCatalogueItem(ListBox1DF, PictPnl, ErrorLbl, availableMemo_, AvailableItemInfo);
+    } catch (const PlatformError &) {
+        if (catalogueLoads(kivo().LastShownWagon))
+            throw;
+        showPictureError(AvailableItemInfo);
+    }
+    AvailableDescription = MemoToText(availableMemo_);
+}
+
+void TForm7::showPictureError(const WagonInfo &shown) {
+    const KivoList &k = kivo();
+    Image1->hide();
+    PictScrlBar->show();
+    ErrorLbl->setText(fromAnsi(k.errmsg(4) + " " + shown.Bitmap + " " + k.errmsg(5)));
+    ErrorLbl->adjustSize();
+    ErrorLbl->show();
+}
+
+} // namespace kivo
