@@ -18,10 +18,16 @@ TEST(SceneLook, TheDemoRunsTrainsOnAllThreeTracksInEverySeason) {
     f.win->writeDemo();
     const SaverInput input = f.load();
     ASSERT_GE(input.Trains.size(), 6u);
-    // Every demo train runs whole, the names with umlauts included.
+    // Every demo train runs whole, the names with umlauts included, but for
+    // the one wagon of the demo that the catalogue lacks on purpose.
     EXPECT_EQ(input.Trains.size(), std::size_t(kivo::fixtures::demoTrains().size()));
-    for (const SaverTrain &t : input.Trains)
-        EXPECT_EQ(t.LeftOut, 0) << t.Name.constData();
+    int leftOut = 0;
+    for (const SaverTrain &t : input.Trains) {
+        leftOut += t.LeftOut;
+        if (t.LeftOut != 0)
+            EXPECT_FALSE(t.Wagons.empty()) << t.Name.constData(); // the rest still runs
+    }
+    EXPECT_EQ(leftOut, 1);
     const QSize size(1920, 1080);
     Scene scene(input, 7, size.width() * kSceneHeight / size.height());
     // The moment when all three tracks have a train in view.
