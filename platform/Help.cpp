@@ -4,10 +4,55 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <list>
+
 namespace kivo {
+namespace {
+
+// The viewers started in this run. A viewer is left running when the program
+// ends (a QProcess that is destroyed would kill it), so the objects are kept
+// here until their process ends.
+std::list<QProcess *> &viewers() {
+    static std::list<QProcess *> running;
+    return running;
+}
+
+QString report(const QByteArray &text, const QString &detail) {
+    return fromAnsi(text) + QLatin1Char('\n') + detail;
+}
+
+void startViewer(const HelpCommand &cmd, const HelpTexts &texts) {
+    auto *p = new QProcess;
+    viewers().push_back(p);
+    const QString program = QDir::toNativeSeparators(cmd.program);
+    const QString failed = fromAnsi(texts.failed);
+    auto finish = [p] {
+        viewers().remove(p);
+        p->deleteLater();
+    };
+    QObject::connect(p, &QProcess::finished, p, [p, program, failed, finish](int code, QProcess::ExitStatus status) {
+        finish();
+        if (status != QProcess::NormalExit || code != 0)
+            messages().information(failed + QLatin1Char('\n') + program +
+                                   (status == QProcess::NormalExit ? QStringLiteral(" (%1)").arg(code) : QString()));
+    });
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->setInputChannelMode(QProcess::ForwardedInputChannel);
+    p->start(cmd.program, cmd.arguments);
+    if (!p->waitForStarted(5000)) {
+        p->disconnect();
+        finish();
+        messages().information(report(texts.notStarted, program));
+    }
+}
+
+} // namespace
 
 HelpCommand helpCommand(const QString &nativeFile, const std::function<QString(const QString &)> &which) {
     if (const QString w = which(QStringLiteral("winhlp32")); !w.isEmpty())
@@ -21,12 +66,19 @@ QString helpFilePath(const QByteArray &systemRootDir, const QByteArray &helpFile
     return nativePath(systemRootDir + "\\" + helpFile);
 }
 
-void showHelpTopics(const QByteArray &systemRootDir, const QByteArray &helpFile) {
+void showHelpTopics(const QByteArray &systemRootDir, const QByteArray &helpFile, const HelpTexts &texts) {
     const QString file = helpFilePath(systemRootDir, helpFile);
     const HelpCommand cmd = helpCommand(file, [](const QString &name) { return QStandardPaths::findExecutable(name); });
-    if (!cmd.program.isEmpty() && fileExists(toAnsi(file)) && QProcess::startDetached(cmd.program, cmd.arguments))
+    QStringList missing;
+    if (!QFileInfo(file).isFile())
+        missing << report(texts.noFile, file);
+    if (cmd.program.isEmpty())
+        missing << fromAnsi(texts.noViewer);
+    if (!missing.isEmpty()) {
+        messages().information(missing.join(QLatin1Char('\n')));
         return;
-    messages().information(QStringLiteral("Help file: %1").arg(file));
+    }
+    startViewer(cmd, texts);
 }
 
 } // namespace kivo

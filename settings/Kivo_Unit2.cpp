@@ -4,8 +4,9 @@
 #include "catalogue/Kivo_List.h"
 #include "catalogue/WagonTable.h"
 #include "platform/Ansi.h"
+#include "platform/DialogKeysGui.h"
 #include "platform/HandlerGui.h"
-#include "platform/Help.h"
+#include "settings/HelpTexts.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
 #include "resources/Artwork.h"
@@ -89,8 +90,9 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
     LanguageCmbBx = place(new QComboBox(this), "LanguageCmbBx", 418, 267, 71, 21);
     AboutBtn = place(new QPushButton(this), "AboutBtn", 338, 294, 71, 18);
     HelpBtn = place(new QPushButton(this), "HelpBtn", 418, 294, 71, 18);
-    OKBtn->setDefault(true);
-    OKBtn->setAutoDefault(true);
+    // Enter presses OK wherever the focus is; Escape closes the window as
+    // its close box does, without saving.
+    installDialogKeys(this, OKBtn, EscapeCloses::Yes);
     for (QPushButton *b : {CompTrnsBtn, AbouttrnsBtn, AboutTalvekBtn, AboutKIVOBtn, AboutBtn, HelpBtn})
         b->setAutoDefault(false);
     Label1->setTextFormat(Qt::PlainText);
@@ -256,7 +258,7 @@ void TForm2::AboutBtnClick() {
         forms().Form6->exec();
 }
 
-void TForm2::HelpBtnClick() { showHelpTopics(kivo().start.SystemRootDir, kivo().HelpFile); }
+void TForm2::HelpBtnClick() { showHelpInCurrentLanguage(); }
 
 void TForm2::PriorityChkBxClick() { kivo().settings.Kiv2Priority = PriorityChkBx->isChecked(); }
 

@@ -439,20 +439,31 @@ TEST(DemoLanguageFile, TranslationsMarkOneHotKeyWhereTheEnglishTextHasOneAndNoTw
                 EXPECT_TRUE(QChar::fromLatin1(key).isLetterOrNumber()) << str(texts[i]);
             }
         }
-        // Captions shown together in one window or menu need distinct letters.
-        const QList<QList<QByteArray>> windows = {
-            {"Form2.CompTrnsBtn.Caption", "Form2.AbouttrnsBtn.Caption", "Form7.HelpBtn.Caption",
-             "Form2.NewSeasonChkBx.Caption", "Form2.CatenaryChkBx.Caption", "Form2.FastComputerChkBx.Caption",
-             "Form2.PriorityChkBx.Caption"},
-            {"Form7.HelpBtn.Caption", "Form7.RemoveBtn.Caption", "Form7.NewBtn.Caption", "Form7.SaveAsBtn.Caption",
-             "Form7.UndoBtn.Caption", "Form7.PreviewChkBx.Caption"},
-            {"Form10.Moveleft1.Caption", "Form10.Moveright1.Caption", "Form10.Remove1.Caption"},
-            {"Form5.StretchChkBx.Caption", "Form5.ShowAllChkBx.Caption"},
-            {"Form11.ChangeBtn.Caption", "Form8.CancelBtn.Caption"},
+        // Captions shown together in one window or menu need distinct
+        // letters, the fixed captions of that window among them.
+        struct Window {
+            QList<QByteArray> keys;
+            QList<QByteArray> fixed;
         };
-        for (const QList<QByteArray> &window : windows) {
+        const QList<Window> windows = {
+            {{"Form2.CompTrnsBtn.Caption", "Form2.AbouttrnsBtn.Caption", "Form7.HelpBtn.Caption",
+              "Form2.NewSeasonChkBx.Caption", "Form2.CatenaryChkBx.Caption", "Form2.FastComputerChkBx.Caption",
+              "Form2.PriorityChkBx.Caption"},
+             {"&OK"}},
+            {{"Form7.HelpBtn.Caption", "Form7.RemoveBtn.Caption", "Form7.NewBtn.Caption", "Form7.SaveAsBtn.Caption",
+              "Form7.UndoBtn.Caption", "Form7.PreviewChkBx.Caption"},
+             {}},
+            {{"Form10.Moveleft1.Caption", "Form10.Moveright1.Caption", "Form10.Remove1.Caption"}, {}},
+            {{"Form5.StretchChkBx.Caption", "Form5.ShowAllChkBx.Caption"}, {}},
+            {{"Form11.ChangeBtn.Caption", "Form8.CancelBtn.Caption"}, {}},
+        };
+        for (const Window &window : windows) {
             QSet<char> used;
-            for (const QByteArray &k : window) {
+            for (const QByteArray &fixed : window.fixed) {
+                int marks = 0;
+                used.insert(hotKey(fixed, &marks));
+            }
+            for (const QByteArray &k : window.keys) {
                 ASSERT_TRUE(position.contains(k)) << str(k);
                 int marks = 0;
                 const char letter = hotKey(texts[position[k]], &marks);
@@ -531,7 +542,7 @@ class MakeDemo : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
-TEST_F(MakeDemo, ReplacesAnEarlierDemoWhole) {
+TEST_F(MakeDemo, KeepsAnEarlierDemoAndReplacesItWholeOnlyWhenAskedTo) {
     const QString windows = dir_.path() + QStringLiteral("/windows");
     ASSERT_EQ(run({windows}), 0);
     const auto first = tree(windows);
@@ -544,8 +555,15 @@ TEST_F(MakeDemo, ReplacesAnEarlierDemoWhole) {
     b.addTrain("Person", "Dorpsbus", "OKVoor=1\r\n");
     b.addWagon("stray.wgn", "NAAM=Stray\r\n");
     b.writeControlIni("[Screensaver.KIVO]\r\nLanguage=Deutsch\r\n");
+    const auto used = tree(windows);
+    ASSERT_NE(used, first);
 
+    // A second run keeps what the user saved, byte for byte.
     ASSERT_EQ(run({windows}), 0);
+    EXPECT_EQ(tree(windows), used);
+
+    // --fresh writes the demo anew: exactly the first one again.
+    ASSERT_EQ(run({windows, "--fresh"}), 0);
     EXPECT_EQ(tree(windows), first);
 }
 
