@@ -30,11 +30,12 @@ public:
     }
 };
 
-int runConfiguration() {
+} // namespace
+
+TForm2 *createConfigurationWindows() {
     // The main window comes first: its creation loads the settings and the
     // languages before any other window exists.
     auto *main = new TForm2;
-    QObject::connect(main, &TForm2::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     new TForm3;
     new TForm4;
     // TForm5 (information window) comes here.
@@ -47,6 +48,14 @@ int runConfiguration() {
     new TForm11;
     new TForm13;
     kivo().start.AllWindowsCreated = true;
+    return main;
+}
+
+namespace {
+
+int runConfiguration() {
+    TForm2 *main = createConfigurationWindows();
+    QObject::connect(main, &TForm2::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     if (qEnvironmentVariableIsSet("KIVO_QUIT_WHEN_SHOWN"))
         main->installEventFilter(new QuitOnFirstPaint(main));
     main->show();

@@ -6,6 +6,7 @@
 #include "platform/Ansi.h"
 #include "platform/DialogKeysGui.h"
 #include "platform/HandlerGui.h"
+#include "platform/TextFitGui.h"
 #include "settings/HelpTexts.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
@@ -26,6 +27,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace kivo {
 namespace {
@@ -71,9 +73,6 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
     forms().Form2 = this;
     setObjectName(QStringLiteral("Form2"));
     setFixedSize(498, 322);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
     setBackgroundRole(QPalette::Window);
 
     Image1 = place(new QLabel(this), "Image1", 0, 0, 318, 323);
@@ -177,15 +176,34 @@ void TForm2::languageChange() {
     FastComputerChkBx->setText(fromAnsi(t.text("Form2.FastComputerChkBx.Caption", "&Fast Computer")));
     PriorityChkBx->setText(fromAnsi(t.text("Form2.PriorityChkBx.Caption", "&KIVO2 priority")));
     Label1->setText(fromAnsi(t.text("Form2.Label1.Caption", "Interface for WindowsXP with NTFS")));
-    Label1->move(t.number("Form2.Label1.Left", 318), Label1->y());
-    // The layout was made for the narrow Windows dialog font: where this
-    // font needs more room, the line grows to the right, up to the edge.
-    Label1->resize(std::clamp(Label1->sizeHint().width(), 171, std::max(171, width() - Label1->x())), Label1->height());
+    fitTexts(t.number("Form2.Label1.Left", 318));
     refreshProgramTexts(k, t);
     const QByteArray hint = t.text("Form2.lang_hint1", "A description how other languages") + "\r\n" +
                             t.text("Form2.lang_hint2", "can be added to the program is in") + "\r\n" +
                             t.text("Form2.lang_hint3", "section \"Languages\" of the Help");
     LanguageCmbBx->setToolTip(crlfToNewline(hint));
+}
+
+void TForm2::fitTexts(int label1Left) {
+    // The layout was made for the narrow Windows dialog font. A text that
+    // needs more room grows its control into the free room beside it (the
+    // interface line to the right up to the buttons' edge, the language box
+    // to the left over the free space beside the picture), else it is
+    // condensed: the check boxes stand between the picture's wires and the
+    // buttons, the buttons in their column.
+    constexpr int kRightEdge = 488; // the buttons' right edge
+    for (auto [box, top] : {std::pair{NewSeasonChkBx, 10}, {CatenaryChkBx, 25}, {FastComputerChkBx, 40},
+                            {PriorityChkBx, 55}})
+        fitText(box, QRect(208, top, 159, 15), 208, 366);
+    for (auto [button, top] : {std::pair{CompTrnsBtn, 8}, {AbouttrnsBtn, 48}, {AboutTalvekBtn, 88},
+                               {AboutKIVOBtn, 128}, {OKBtn, 168}})
+        fitText(button, QRect(368, top, 121, 33), 368, kRightEdge);
+    // The line takes the height of a line of its font where that is more
+    // than the layout's 13 pixels: the room below it is free.
+    fitText(Label1, QRect(label1Left, 246, 171, 13), label1Left, kRightEdge);
+    fitText(LanguageCmbBx, QRect(418, 267, 71, 21), 318, kRightEdge, GrowFrom::Right);
+    fitText(AboutBtn, QRect(338, 294, 71, 18), 338, 408);
+    fitText(HelpBtn, QRect(418, 294, 71, 18), 418, kRightEdge);
 }
 
 bool TForm2::event(QEvent *e) {

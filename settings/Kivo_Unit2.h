@@ -62,6 +62,8 @@ private:
     void buildLanguageList();
     void languageChange();
     void installationCheck();
+    // Keeps every caption whole in the current language.
+    void fitTexts(int label1Left);
 
     // Set at each showing: the installation message is due at the next
     // activation, so the activations that follow the window's own message
