@@ -8,6 +8,8 @@
 #include "tests/support/FreshKivo.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QWindow>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -374,6 +376,42 @@ TEST(Artwork, ReductionKeepsWhiteAndTurnsNothingElseWhite) {
                                  std::abs(qBlue(a) - qBlue(b))});
         }
     EXPECT_LE(maxError, 24);
+}
+
+} // namespace
+} // namespace kivo
+
+namespace kivo {
+namespace {
+
+// ------------------------------------------------------------ keys
+
+TEST(AboutBoxKeys, EnterAndKeypadEnterPressOkAndEscapeClosesEveryBox) {
+    test::FreshKivo fresh;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QDialog::DialogCode result;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier, QDialog::Accepted},
+                {Qt::Key_Enter, Qt::KeypadModifier, QDialog::Accepted},
+                {Qt::Key_Escape, Qt::NoModifier, QDialog::Rejected}};
+    TForm3 sponsor;
+    TForm4 maker;
+    TForm6 program;
+    for (QDialog *box : std::initializer_list<QDialog *>{&sponsor, &maker, &program}) {
+        for (const auto &k : keys) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + QKeySequence(k.key).toString().toStdString());
+            box->setResult(-1);
+            box->show();
+            box->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+            // As the window system delivers a key: to the window, which
+            // hands it to the control with the focus.
+            QTest::keyClick(box->windowHandle(), k.key, k.mods);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isVisible(); }, 2000));
+            EXPECT_EQ(box->result(), k.result);
+        }
+    }
 }
 
 } // namespace
