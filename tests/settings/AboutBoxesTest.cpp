@@ -2,6 +2,8 @@
 #include "catalogue/Forms.h"
 #include "platform/Files.h"
 #include "resources/Artwork.h"
+#include "resources/PreviewPicture.h"
+#include "tools/artwork/ArtworkDrawing.h"
 #include "settings/Kivo_Unit3.h"
 #include "settings/Kivo_Unit4.h"
 #include "settings/Kivo_Unit6.h"
@@ -200,6 +202,9 @@ TEST_F(ProgramAboutBoxTest, IsABorderlessFixedBoxWithNameVersionAndLocomotive) {
     EXPECT_EQ(form.ProductName->text(), QStringLiteral("Kivo_Vovo"));
     EXPECT_TRUE(form.ProductName->font().bold());
     EXPECT_EQ(form.Version->text(), QStringLiteral("Version 1.3.4"));
+    // The locomotive is set when the box is first shown, not at start.
+    EXPECT_TRUE(form.Image1->pixmap().isNull());
+    form.show();
     EXPECT_EQ(form.Image1->pixmap().size(), QSize(40, 24));
     EXPECT_EQ(form.Label1->size(), QSize(241, 57));
     EXPECT_EQ(form.Label8->size(), QSize(253, 65));
@@ -342,13 +347,42 @@ TEST(Artwork, LogosAndLocomotiveHaveTheirSizesAndTransparentCorners) {
     }
 }
 
+// The program carries the pictures that the drawing code makes at build time,
+// pixel for pixel, in the same format.
+TEST(Artwork, TheResourcesAreThePicturesDrawnAtBuildTime) {
+    const struct {
+        const char *name;
+        QImage loaded, drawn;
+    } cases[] = {
+        {"main window", mainWindowPicture(), artwork::drawMainWindowPicture()},
+        {"sponsor", sponsorLogo(), artwork::drawSponsorLogo()},
+        {"maker", makerLogo(), artwork::drawMakerLogo()},
+        {"toolkit", toolkitLogo(), artwork::drawToolkitLogo()},
+        {"locomotive", smallLocomotive(), artwork::drawSmallLocomotive()},
+        {"preview", previewPicture(), artwork::drawPreviewPicture()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.loaded.isNull());
+        ASSERT_EQ(c.loaded.size(), c.drawn.size());
+        EXPECT_EQ(c.loaded.format() == QImage::Format_Indexed8, c.drawn.format() == QImage::Format_Indexed8);
+        const QImage a = c.loaded.convertToFormat(QImage::Format_ARGB32);
+        const QImage b = c.drawn.convertToFormat(QImage::Format_ARGB32);
+        int differ = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differ += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(Artwork, ReductionKeepsFewColoursExactly) {
     QImage img(20, 10, QImage::Format_RGB32);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
             img.setPixel(x, y, qRgb(x * 12, y * 25, (x * y) % 256));
     img.setPixel(0, 0, qRgb(255, 255, 255));
-    const QImage out = toIndexed256(img);
+    const QImage out = artwork::toIndexed256(img);
     ASSERT_EQ(out.format(), QImage::Format_Indexed8);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
@@ -363,7 +397,7 @@ TEST(Artwork, ReductionKeepsWhiteAndTurnsNothingElseWhite) {
             img.setPixel(x, y, y < 32 ? qRgb(255, 255 - (x % 3), 255 - (y % 2)) : qRgb(x, y * 4, 255 - x));
     for (int x = 0; x < 256; x += 5)
         img.setPixel(x, 10, qRgb(255, 255, 255));
-    const QImage out = toIndexed256(img);
+    const QImage out = artwork::toIndexed256(img);
     ASSERT_EQ(out.format(), QImage::Format_Indexed8);
     EXPECT_LE(out.colorCount(), 256);
     int maxError = 0;

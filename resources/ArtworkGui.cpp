@@ -1,0 +1,50 @@
+// The fixed pictures from the resources that the build links into the gui
+// library (see tools/artwork). The file lives with the gui library because
+// the resources do.
+#include "resources/Artwork.h"
+#include "resources/PreviewPicture.h"
+
+#include <QString>
+
+namespace kivo {
+namespace {
+
+QImage load(const char *file) {
+    QImage picture(QStringLiteral(":/kivo/artwork/") + QLatin1String(file));
+    Q_ASSERT(!picture.isNull());
+    return picture;
+}
+
+} // namespace
+
+QImage mainWindowPicture() {
+    static const QImage picture = load("mainwindow.png");
+    return picture;
+}
+
+QImage sponsorLogo() {
+    static const QImage picture = load("sponsor.png");
+    return picture;
+}
+
+QImage makerLogo() {
+    static const QImage picture = load("maker.png");
+    return picture;
+}
+
+QImage toolkitLogo() {
+    static const QImage picture = load("toolkit.png");
+    return picture;
+}
+
+QImage smallLocomotive() {
+    static const QImage picture = load("locomotive.png");
+    return picture;
+}
+
+QImage previewPicture() {
+    static const QImage picture = load("preview.png");
+    return picture;
+}
+
+} // namespace kivo
