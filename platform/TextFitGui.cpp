@@ -45,8 +45,12 @@ void fitText(QWidget *control, const QRect &layout, int freeLeft, int freeRight,
     int needed = neededWidth(control);
     if (needed <= g.width())
         return;
+    // Straight to the stretch that the widths call for (in steps of five,
+    // so that controls share their condensed fonts), then narrower only if
+    // the frame around the text needs it: each stretch tried loads a font.
     QFont f = control->font();
-    for (int stretch = 100 - kStretchStep; needed > width && stretch >= kNarrowestStretch; stretch -= kStretchStep) {
+    int stretch = std::clamp(100 * width / needed / kStretchStep * kStretchStep, kNarrowestStretch, 100 - kStretchStep);
+    for (; needed > width && stretch >= kNarrowestStretch; stretch -= kStretchStep) {
         f.setStretch(stretch);
         control->setFont(f);
         needed = neededWidth(control);

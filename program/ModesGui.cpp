@@ -6,6 +6,7 @@
 #include "dialogs/Kivo_Unit13.h"
 #include "preview/Kivo_Unit10.h"
 #include "program/Kivo_Unit1.h"
+#include "platform/FirstFrameGui.h"
 #include "program/Kivo_Unit9.h"
 #include "settings/Kivo_Unit2.h"
 #include "settings/Kivo_Unit3.h"
@@ -16,21 +17,6 @@
 #include <QEvent>
 
 namespace kivo {
-namespace {
-
-// With KIVO_QUIT_WHEN_SHOWN set the program ends at the main window's first
-// paint: the start-up benchmark measures the time to that point.
-class QuitOnFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint)
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        return false;
-    }
-};
-
-} // namespace
 
 TForm2 *createConfigurationWindows() {
     // The main window comes first: its creation loads the settings and the
@@ -56,8 +42,7 @@ namespace {
 int runConfiguration() {
     TForm2 *main = createConfigurationWindows();
     QObject::connect(main, &TForm2::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    if (qEnvironmentVariableIsSet("KIVO_QUIT_WHEN_SHOWN"))
-        main->installEventFilter(new QuitOnFirstPaint(main));
+    QuitAtFirstFrame::installIfAsked(main); // the start-up benchmark's end point
     main->show();
     return qApp->exec();
 }

@@ -4,6 +4,9 @@
 #include "resources/Artwork.h"
 #include "resources/PreviewPicture.h"
 
+#include "platform/BmpReader.h"
+
+#include <QResource>
 #include <QString>
 
 namespace kivo {
@@ -15,10 +18,19 @@ QImage load(const char *file) {
     return picture;
 }
 
+// The bitmap straight from the resource's bytes (stored uncompressed) with
+// the program's own reader: no image format plugins are looked for.
+QImage loadBitmap(const char *file) {
+    const QResource r(QStringLiteral(":/kivo/artwork/") + QLatin1String(file));
+    Q_ASSERT(r.isValid() && r.compressionAlgorithm() == QResource::NoCompression);
+    return BmpReader::read(QByteArray::fromRawData(reinterpret_cast<const char *>(r.data()), qsizetype(r.size())))
+        .image;
+}
+
 } // namespace
 
 QImage mainWindowPicture() {
-    static const QImage picture = load("mainwindow.png");
+    static const QImage picture = loadBitmap("mainwindow.bmp");
     return picture;
 }
 

@@ -17,7 +17,6 @@
 #include "settings/Language.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -54,10 +53,17 @@ template <class W> W *place(W *w, const char *name, int left, int top, int width
     return w;
 }
 
-QPixmap withWhiteTransparent(const QImage &picture) {
-    QPixmap pm = QPixmap::fromImage(picture);
-    pm.setMask(QBitmap::fromImage(picture.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor)));
-    return pm;
+// The picture has at most 256 colours: its white entry of the colour table
+// becomes transparent, which needs no pass over the pixels.
+QPixmap withWhiteTransparent(QImage picture) {
+    if (picture.format() != QImage::Format_Indexed8)
+        picture = picture.convertToFormat(QImage::Format_Indexed8);
+    QList<QRgb> table = picture.colorTable();
+    for (QRgb &c : table)
+        if ((c & 0xffffffu) == 0xffffffu)
+            c = qRgba(255, 255, 255, 0);
+    picture.setColorTable(table);
+    return QPixmap::fromImage(picture);
 }
 
 QString crlfToNewline(const QByteArray &text) {
@@ -187,7 +193,7 @@ void TForm2::languageChange() {
 void TForm2::fitTexts(int label1Left) {
     // The layout was made for the narrow Windows dialog font. A text that
     // needs more room grows its control into the free room beside it (the
-    // interface line to the right up to the buttons' edge, the language box
+    // interface line to the right up to near the window's edge, the language box
     // to the left over the free space beside the picture), else it is
     // condensed: the check boxes stand between the picture's wires and the
     // buttons, the buttons in their column.
@@ -200,7 +206,7 @@ void TForm2::fitTexts(int label1Left) {
         fitText(button, QRect(368, top, 121, 33), 368, kRightEdge);
     // The line takes the height of a line of its font where that is more
     // than the layout's 13 pixels: the room below it is free.
-    fitText(Label1, QRect(label1Left, 246, 171, 13), label1Left, kRightEdge);
+    fitText(Label1, QRect(label1Left, 246, 171, 13), label1Left, width() - 5);
     fitText(LanguageCmbBx, QRect(418, 267, 71, 21), 318, kRightEdge, GrowFrom::Right);
     fitText(AboutBtn, QRect(338, 294, 71, 18), 338, 408);
     fitText(HelpBtn, QRect(418, 294, 71, 18), 418, kRightEdge);

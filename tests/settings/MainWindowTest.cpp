@@ -5,6 +5,7 @@
 #include "settings/Kivo_Unit2.h"
 #include "tests/support/FreshKivo.h"
 #include "tests/support/MessageRecorder.h"
+#include "resources/Artwork.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
 #include <QCheckBox>
@@ -318,4 +319,22 @@ TEST_F(MainWindowTest, BinaryJunkInTheFilesGivesDefaultsNotACrash) {
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(controlIni().startsWith(junk.left(4000))); // the other bytes stay
     EXPECT_TRUE(controlIni().contains("[Screensaver.KIVO]\r\nTwoDaySeason="));
+}
+
+TEST_F(MainWindowTest, ThePicturesWhitePixelsAndOnlyThoseAreTransparent) {
+    install();
+    auto w = makeWindow();
+    const QImage shown = w->Image1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = mainWindowPicture().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), picture.size());
+    int wrong = 0, clear = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool white = (picture.pixel(x, y) & 0xffffffu) == 0xffffffu;
+            const QRgb s = shown.pixel(x, y);
+            clear += qAlpha(s) == 0;
+            wrong += white ? qAlpha(s) != 0 : s != picture.pixel(x, y);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(clear, picture.width() * picture.height() / 10);
 }

@@ -37,8 +37,10 @@ QImage drawPreviewPicture();
 QImage toIndexed256(const QImage &picture);
 
 // The file names of the pictures, as they lie in the resources under
-// ":/kivo/artwork/", in the order of the functions above.
-inline constexpr const char *kMainWindowFile = "mainwindow.png";
+// ":/kivo/artwork/", in the order of the functions above. The main window's
+// picture, loaded at every start, is an uncompressed 8-bit bitmap, which
+// loads several times faster than a PNG; the others need their alpha.
+inline constexpr const char *kMainWindowFile = "mainwindow.bmp";
 inline constexpr const char *kSponsorFile = "sponsor.png";
 inline constexpr const char *kMakerFile = "maker.png";
 inline constexpr const char *kToolkitFile = "toolkit.png";

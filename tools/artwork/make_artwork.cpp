@@ -33,7 +33,7 @@ int main(int argc, char **argv) {
     };
     for (const auto &[file, draw] : pictures) {
         const QString path = dir + QLatin1Char('/') + QLatin1String(file);
-        if (!draw().save(path, "PNG")) {
+        if (!draw().save(path)) { // the format from the file name
             std::fprintf(stderr, "kivo_make_artwork: cannot write %s\n", qPrintable(path));
             return 1;
         }
