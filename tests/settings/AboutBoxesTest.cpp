@@ -450,3 +450,34 @@ TEST(AboutBoxKeys, EnterAndKeypadEnterPressOkAndEscapeClosesEveryBox) {
 
 } // namespace
 } // namespace kivo
+
+namespace kivo {
+namespace {
+
+TEST(ProgramAboutBoxTexts, EveryTextComesFromItsOwnKey) {
+    test::FreshKivo fresh;
+    QTemporaryDir dir;
+    fresh.list.start.DataDir = QFile::encodeName(dir.path());
+    QByteArray lng = "[Languages]\r\nCount=1\r\n1=Keys\r\n[Keys]\r\n";
+    const char *const keys[] = {"Form2.Caption",          "Form6.Label1.CaptionL1", "Form6.Label1.CaptionL2",
+                                "Form6.Label1.CaptionL3", "Form6.Label3.Caption",   "Form6.Label5.Caption",
+                                "Form6.Label7.Caption",   "Form6.Label8.CaptionL1", "Form6.Label8.CaptionL2",
+                                "Form6.Label8.CaptionL3"};
+    for (const char *k : keys)
+        lng += QByteArray(k) + "=<" + k + ">\r\n";
+    writeFile(kivo().LanguageFile(), lng);
+    fresh.list.settings.CurrentLanguage = "Keys";
+    TForm6 form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(form.windowTitle(), "<Form2.Caption> Kivo_Vovo");
+    EXPECT_EQ(form.Label1->text(), "<Form6.Label1.CaptionL1> <Form6.Label1.CaptionL2> <Form6.Label1.CaptionL3>");
+    EXPECT_EQ(form.Label3->text(), "<Form6.Label3.Caption>");
+    EXPECT_EQ(form.Label5->text(), "<Form6.Label5.Caption>");
+    EXPECT_EQ(form.Label7->text(), "<Form6.Label7.Caption>");
+    EXPECT_EQ(form.Label8->text(), "<Form6.Label8.CaptionL1> <Form6.Label8.CaptionL2> <Form6.Label8.CaptionL3>");
+}
+
+} // namespace
+} // namespace kivo

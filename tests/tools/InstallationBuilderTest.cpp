@@ -298,11 +298,25 @@ TEST_F(DemoInstallation, EveryWagonNamesAPictureThatExistsAtItsStatedDepth) {
         const int expectedDepth = bmp.bitsPerPixel == 16 && !demo.options.mask565 ? 15 : bmp.bitsPerPixel;
         EXPECT_EQ(read.depth, expectedDepth);
         ASSERT_EQ(read.image.size(), demo.picture.size());
-        int wrong = 0;
+        // Every colour comes back as drawn, within what the depth keeps:
+        // exactly at 24 and 32 bits, the top 5 bits of each channel at 16
+        // bits (6 of green with 5-6-5 masks). Red and blue have different
+        // values in every demo body colour, so a swap shows.
+        int wrong = 0, wrongColour = 0;
         for (int y = 0; y < demo.picture.height(); ++y)
-            for (int x = 0; x < demo.picture.width(); ++x)
-                wrong += (read.image.pixel(x, y) == green) != (demo.picture.pixel(x, y) == green);
+            for (int x = 0; x < demo.picture.width(); ++x) {
+                const QRgb r = read.image.pixel(x, y), d = demo.picture.pixel(x, y);
+                wrong += (r == green) != (d == green);
+                if (bmp.bitsPerPixel >= 24)
+                    wrongColour += (r & 0xffffff) != (d & 0xffffff);
+                else if (bmp.bitsPerPixel == 16) {
+                    const int g = demo.options.mask565 ? 2 : 3;
+                    wrongColour += qRed(r) >> 3 != qRed(d) >> 3 || qGreen(r) >> g != qGreen(d) >> g ||
+                                   qBlue(r) >> 3 != qBlue(d) >> 3;
+                }
+            }
         EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrongColour, 0);
     }
     EXPECT_GE(dontShow, 1);
     EXPECT_GE(locos, 3);
