@@ -29,15 +29,14 @@ QString report(const QByteArray &text, const QString &detail) {
 
 void startViewer(const HelpCommand &cmd, const HelpTexts &texts) {
     auto *p = new QProcess;
+    // Listed until the object is gone, so that one whose deletion is still
+    // pending when the program ends is not lost.
     viewers().push_back(p);
+    QObject::connect(p, &QObject::destroyed, [p] { viewers().remove(p); });
     const QString program = QDir::toNativeSeparators(cmd.program);
     const QString failed = fromAnsi(texts.failed);
-    auto finish = [p] {
-        viewers().remove(p);
+    QObject::connect(p, &QProcess::finished, p, [p, program, failed](int code, QProcess::ExitStatus status) {
         p->deleteLater();
-    };
-    QObject::connect(p, &QProcess::finished, p, [p, program, failed, finish](int code, QProcess::ExitStatus status) {
-        finish();
         if (status != QProcess::NormalExit || code != 0)
             messages().information(failed + QLatin1Char('\n') + program +
                                    (status == QProcess::NormalExit ? QStringLiteral(" (%1)").arg(code) : QString()));
@@ -46,8 +45,8 @@ void startViewer(const HelpCommand &cmd, const HelpTexts &texts) {
     p->setInputChannelMode(QProcess::ForwardedInputChannel);
     p->start(cmd.program, cmd.arguments);
     if (!p->waitForStarted(5000)) {
-        p->disconnect();
-        finish();
+        QObject::disconnect(p, &QProcess::finished, nullptr, nullptr);
+        p->deleteLater();
         messages().information(report(texts.notStarted, program));
     }
 }
