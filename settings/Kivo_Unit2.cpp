@@ -7,6 +7,7 @@
 #include "platform/DialogKeysGui.h"
 #include "platform/HandlerGui.h"
 #include "platform/TextFitGui.h"
+#include "platform/WheelGuardGui.h"
 #include "settings/HelpTexts.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
@@ -101,6 +102,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
     for (QPushButton *b : {CompTrnsBtn, AbouttrnsBtn, AboutTalvekBtn, AboutKIVOBtn, AboutBtn, HelpBtn})
         b->setAutoDefault(false);
     Label1->setTextFormat(Qt::PlainText);
+    ignoreWheelUnlessFocused(LanguageCmbBx);
 
     connectHandler(LanguageCmbBx, &QComboBox::activated, this, &TForm2::LanguageCmbBxSelect);
     connectHandler(CompTrnsBtn, &QPushButton::clicked, this, &TForm2::CompTrnsBtnClick);

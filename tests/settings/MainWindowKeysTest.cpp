@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 using namespace kivo;
@@ -293,4 +294,30 @@ TEST_F(MainWindowTest, HelpStartsTheViewerOnTheFileAndReportsAViewerThatFails) {
     QTest::mouseClick(w->HelpBtn, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 10000));
     EXPECT_EQ(boxes.boxes[0].text, "Startet nicht:\n" + bin.path() + "/winhlp32");
+}
+
+// ------------------------------------------------------------ wheel
+
+TEST_F(MainWindowTest, TheWheelChangesTheLanguageOnlyWhileTheListHasTheFocus) {
+    install();
+    auto w = makeWindow();
+    showActive(*w);
+    QComboBox *list = w->LanguageCmbBx;
+    ASSERT_EQ(list->currentText(), "Deutsch");
+    const QPoint at = list->rect().center();
+    auto turn = [&] {
+        // One notch towards the user: the next entry.
+        QWheelEvent e(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &e);
+    };
+    w->OKBtn->setFocus();
+    turn();
+    EXPECT_EQ(list->currentText(), "Deutsch");
+    EXPECT_EQ(fresh.list.settings.CurrentLanguage, "Deutsch");
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }, 2000));
+    turn();
+    EXPECT_EQ(list->currentText(), "Leer");
+    EXPECT_EQ(fresh.list.settings.CurrentLanguage, "Leer");
 }
