@@ -38,10 +38,10 @@ class ConfigurationWindows : public ::testing::TestWithParam<const char *> {
         for (QWidget *w : test::allWindows())
             if (!before.contains(w))
                 windows << w;
-        forms().Form2 = nullptr; // the windows' own pointers go with them
     }
     void TearDown() override {
-        // Parentless windows first own the others.
+        // The parentless windows own the others. The pointers to the windows
+        // go with them.
         for (QWidget *w : std::as_const(windows))
             if (!w->parentWidget())
                 delete w;
