@@ -64,9 +64,11 @@ WagonDir &wagonDir(int n, bool faults) {
         const int fault = faults && i % 10 == 9 ? (i / 10) % 3 + 1 : 0;
         const QByteArray base = "c" + QByteArray::number(i).rightJustified(7, '0'); // 8 characters
         const QByteArray bitmap = fault == 2 ? base + "xx.bmp" : base + ".bmp";
-        const QString wgn = (i % 2 ? QStringLiteral("W%1.WGN") : QStringLiteral("w%1.wgn")).arg(i, 7, 10, QLatin1Char('0'));
+        const QString wgn =
+            (i % 2 ? QStringLiteral("W%1.WGN") : QStringLiteral("w%1.wgn")).arg(i, 7, 10, QLatin1Char('0'));
         const QByteArray name = fault == 3 ? QByteArray() : "NAAM=Coach " + QByteArray::number((i * 7919) % n) + "\r\n";
-        const QByteArray text = name + "BITMAP=" + bitmap + "\r\nPASSAGIER=1\r\nLOCOMOTIEF=0\r\n*Length#9 24 m\r\n*Built for the demo\r\n";
+        const QByteArray text =
+            name + "BITMAP=" + bitmap + "\r\nPASSAGIER=1\r\nLOCOMOTIEF=0\r\n*Length#9 24 m\r\n*Built for the demo\r\n";
         writeBytes(d.trains + "/" + wgn, text);
         d.wagons.push_back(QFile::encodeName(d.trains + "/" + wgn));
         const QString bmp = QString::fromLatin1(bitmap.toUpper());

@@ -23,9 +23,7 @@ std::list<QProcess *> &viewers() {
     return running;
 }
 
-QString report(const QByteArray &text, const QString &detail) {
-    return fromAnsi(text) + QLatin1Char('\n') + detail;
-}
+QString report(const QByteArray &text, const QString &detail) { return fromAnsi(text) + QLatin1Char('\n') + detail; }
 
 void startViewer(const HelpCommand &cmd, const HelpTexts &texts) {
     auto *p = new QProcess;

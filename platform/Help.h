@@ -13,7 +13,7 @@
 namespace kivo {
 
 struct HelpCommand {
-    QString program;     // empty: no viewer
+    QString program; // empty: no viewer
     QStringList arguments;
 };
 

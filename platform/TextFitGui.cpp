@@ -3,9 +3,9 @@
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QRect>
 #include <QWidget>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // text cut off by its control, no hot key shared by two controls, and one
 // font family everywhere. The windows are found as they exist, so a window
 // added to configuration mode is checked without a change here.
+#include "tests/support/WindowTexts.h"
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
 #include "platform/KivoApplicationGui.h"
@@ -9,7 +10,6 @@
 #include "program/Startup.h"
 #include "tests/support/FreshKivo.h"
 #include "tests/support/MessageRecorder.h"
-#include "tests/support/WindowTexts.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
 #include <QApplication>

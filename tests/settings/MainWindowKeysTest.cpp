@@ -133,7 +133,8 @@ TEST_F(MainWindowTest, OkWritesEverySettingFromItsOwnValue) {
         section += "TrainCompPreviewZoom=" + QByteArray::number(run + 2) + "\r\n";
         section += "Language=Deutsch\r\n";
         for (int c = 0; c < 5; ++c)
-            section += "ErrColor" + QByteArray::number(c) + "=" + QByteArray::number(1000 * run + 101 * (c + 1)) + "\r\n";
+            section +=
+                "ErrColor" + QByteArray::number(c) + "=" + QByteArray::number(1000 * run + 101 * (c + 1)) + "\r\n";
         section += "CustomColors=" + QByteArray::number(0x102030 + run, 16).toUpper() + ",ABCDEF\r\n";
         install({true, true, true}, section);
         auto w = makeWindow();

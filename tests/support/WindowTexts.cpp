@@ -81,7 +81,9 @@ void checkLabel(QLabel *l, QStringList &out) {
     if (l->text().isEmpty() || l->textFormat() == Qt::RichText)
         return;
     QRect room = l->contentsRect();
-    const int indent = l->indent() > 0 ? l->indent() : (l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+    const int indent = l->indent() > 0
+                           ? l->indent()
+                           : (l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0);
     room.adjust(l->margin(), l->margin(), -l->margin(), -l->margin());
     if (l->alignment() & (Qt::AlignLeft | Qt::AlignRight))
         room.setWidth(room.width() - indent);

@@ -27,9 +27,12 @@ int main(int argc, char **argv) {
     }
     using namespace kivo::artwork;
     const std::pair<const char *, std::function<QImage()>> pictures[] = {
-        {kMainWindowFile, drawMainWindowPicture}, {kSponsorFile, drawSponsorLogo},
-        {kMakerFile, drawMakerLogo},              {kToolkitFile, drawToolkitLogo},
-        {kLocomotiveFile, drawSmallLocomotive},   {kPreviewFile, drawPreviewPicture},
+        {kMainWindowFile, drawMainWindowPicture},
+        {kSponsorFile, drawSponsorLogo},
+        {kMakerFile, drawMakerLogo},
+        {kToolkitFile, drawToolkitLogo},
+        {kLocomotiveFile, drawSmallLocomotive},
+        {kPreviewFile, drawPreviewPicture},
     };
     for (const auto &[file, draw] : pictures) {
         const QString path = dir + QLatin1Char('/') + QLatin1String(file);
