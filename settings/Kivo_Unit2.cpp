@@ -195,7 +195,7 @@ void TForm2::languageChange() {
 void TForm2::fitTexts(int label1Left) {
     // The layout was made for the narrow Windows dialog font. A text that
     // needs more room grows its control into the free room beside it (the
-    // interface line to the right up to near the window's edge, the language box
+    // interface line to the right up to the buttons' edge, the language box
     // to the left over the free space beside the picture), else it is
     // condensed: the check boxes stand between the picture's wires and the
     // buttons, the buttons in their column.
@@ -206,9 +206,10 @@ void TForm2::fitTexts(int label1Left) {
     for (auto [button, top] : {std::pair{CompTrnsBtn, 8}, {AbouttrnsBtn, 48}, {AboutTalvekBtn, 88},
                                {AboutKIVOBtn, 128}, {OKBtn, 168}})
         fitText(button, QRect(368, top, 121, 33), 368, kRightEdge);
-    // The line takes the height of a line of its font where that is more
-    // than the layout's 13 pixels: the room below it is free.
-    fitText(Label1, QRect(label1Left, 246, 171, 13), label1Left, width() - 5);
+    // The line ends where the buttons end, never beyond them; it takes the
+    // height of a line of its font where that is more than the layout's 13
+    // pixels: the room below it is free.
+    fitText(Label1, QRect(label1Left, 246, 171, 13), label1Left, kRightEdge);
     fitText(LanguageCmbBx, QRect(418, 267, 71, 21), 318, kRightEdge, GrowFrom::Right);
     fitText(AboutBtn, QRect(338, 294, 71, 18), 338, 408);
     fitText(HelpBtn, QRect(418, 294, 71, 18), 418, kRightEdge);

@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
             EXPECT_EQ(c->pos(), QPoint(300, 246));
             EXPECT_EQ(c->height(), 13);
             EXPECT_GE(c->width(), 171);
-            EXPECT_LE(c->geometry().right(), 497);
+            EXPECT_LE(c->geometry().right(), 488); // never beyond the buttons' right edge
             continue;
         }
         EXPECT_EQ(c->geometry(), p.rect) << p.name;
@@ -95,6 +95,7 @@ TEST_F(MainWindowTest, ALanguageWithoutKeysShowsTheEnglishTexts) {
     EXPECT_EQ(w->HelpBtn->text(), "&Help");
     EXPECT_EQ(w->Label1->x(), 318); // "abc" is no number
     EXPECT_EQ(w->Label1->text(), "Interface for WindowsXP with NTFS");
+    EXPECT_LE(w->Label1->geometry().right(), w->OKBtn->geometry().right()); // it does not overhang the buttons
     EXPECT_EQ(fresh.list.errmsg(4), QByteArray("Picture file"));
     EXPECT_EQ(fresh.list.installMessages.Form2_msg1, QByteArray("No installation of KIVO screensaver found."));
     EXPECT_EQ(fresh.list.HelpFile, QByteArray("KIVO\\Kivo_Vovo.hlp"));
