@@ -1,5 +1,15 @@
-// Time from start to the main window shown (its first paint), beside a
-// minimal Qt Widgets program that shows an empty window, in the same run.
+// Time from process start to the main window's first complete frame, for
+// Kivo_Vovo in configuration mode on the demo installation and for two
+// yardsticks: an empty window of the same size, and a plain window with the
+// main window's controls and texts. The three run interleaved, round after
+// round in a rotating order, so that a slower or busier moment of the
+// machine falls on all of them alike. Each program writes the moment of its
+// first complete frame on the monotonic clock (platform/FirstFrameGui.h);
+// what the program does after that (ending, freeing the fonts) is not timed.
+//
+// Reported as counters: the median of each program in milliseconds, and the
+// ratios of Kivo_Vovo's median to the yardsticks' (targets: at most 1.15 x
+// the full yardstick). KIVO_STARTUP_ROUNDS sets the number of rounds (21).
 // Uses the display in DISPLAY when there is one, else the offscreen platform.
 #include "tools/fixtures/InstallationBuilder.h"
 
@@ -8,54 +18,97 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
+#include <optional>
+#include <vector>
+
 namespace {
 
 QString binaryDir() { return QCoreApplication::applicationDirPath() + QStringLiteral("/.."); }
 
-void runUntilShown(benchmark::State &state, const QString &program, const QStringList &args,
-                   const QProcessEnvironment &env) {
-    for (auto _ : state) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-            state.SkipWithError("program did not end at its first paint");
-            return;
-        }
-    }
+long long nowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+struct Program {
+    const char *name;
+    QString path;
+    QStringList args;
+    QProcessEnvironment env;
+    std::vector<double> ms;
+};
+
+// Milliseconds from the start of the process to its first complete frame.
+std::optional<double> startToFirstFrame(const Program &p) {
+    QProcess proc;
+    proc.setProcessEnvironment(p.env);
+    proc.setProcessChannelMode(QProcess::SeparateChannels);
+    const long long start = nowNs();
+    proc.start(p.path, p.args);
+    if (!proc.waitForFinished(30000) || proc.exitCode() != 0)
+        return std::nullopt;
+    for (const QByteArray &line : proc.readAllStandardOutput().split('\n'))
+        if (line.startsWith("first-frame "))
+            return double(line.mid(12).toLongLong() - start) / 1e6;
+    return std::nullopt;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 QProcessEnvironment environment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KIVO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
     return env;
 }
 
-QTemporaryDir &demo() {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        kivo::fixtures::InstallationBuilder b(dir.path() + QStringLiteral("/windows"));
-        b.writeDemo();
-        made = true;
+void StartupToFirstFrame(benchmark::State &state) {
+    QTemporaryDir demo;
+    kivo::fixtures::InstallationBuilder(demo.path() + QStringLiteral("/windows")).writeDemo();
+    QProcessEnvironment kivoEnv = environment();
+    kivoEnv.insert(QStringLiteral("KIVO_SYSTEMROOT"), demo.path() + QStringLiteral("/windows"));
+    std::vector<Program> programs = {
+        {"empty", binaryDir() + QStringLiteral("/bench/kivo_min_window"), {}, environment(), {}},
+        {"yardstick", binaryDir() + QStringLiteral("/bench/kivo_yardstick_window"), {}, environment(), {}},
+        {"kivo", binaryDir() + QStringLiteral("/Kivo_Vovo"), {QStringLiteral("/c")}, kivoEnv, {}},
+    };
+    const int rounds = qEnvironmentVariableIsSet("KIVO_STARTUP_ROUNDS")
+                           ? std::max(1, qEnvironmentVariableIntValue("KIVO_STARTUP_ROUNDS"))
+                           : 21;
+    for (auto _ : state) {
+        // One round to warm the file cache and the fonts, not counted.
+        for (const Program &p : programs)
+            startToFirstFrame(p);
+        for (int round = 0; round < rounds; ++round) {
+            for (size_t i = 0; i < programs.size(); ++i) {
+                Program &p = programs[(i + size_t(round)) % programs.size()];
+                const std::optional<double> ms = startToFirstFrame(p);
+                if (!ms) {
+                    state.SkipWithError((QByteArray(p.name) + " did not end at its first frame").constData());
+                    return;
+                }
+                p.ms.push_back(*ms);
+            }
+        }
+        state.SetIterationTime(median(programs[2].ms) / 1000.0);
     }
-    return dir;
+    const double empty = median(programs[0].ms), yardstick = median(programs[1].ms), kivo = median(programs[2].ms);
+    state.counters["empty_ms"] = empty;
+    state.counters["yardstick_ms"] = yardstick;
+    state.counters["kivo_ms"] = kivo;
+    state.counters["kivo_per_empty"] = kivo / empty;
+    state.counters["kivo_per_yardstick"] = kivo / yardstick;
 }
 
-void MinimalQtWindow(benchmark::State &state) {
-    runUntilShown(state, binaryDir() + QStringLiteral("/bench/kivo_min_window"), {}, environment());
-}
-
-void KivoVovoMainWindow(benchmark::State &state) {
-    QProcessEnvironment env = environment();
-    env.insert(QStringLiteral("KIVO_SYSTEMROOT"), demo().path() + QStringLiteral("/windows"));
-    env.insert(QStringLiteral("KIVO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
-    runUntilShown(state, binaryDir() + QStringLiteral("/Kivo_Vovo"), {QStringLiteral("/c")}, env);
-}
-
-BENCHMARK(MinimalQtWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(KivoVovoMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

@@ -1,6 +1,9 @@
 // The catalogue build over large wagon directories, beside the least any
 // build must do: open, read and close every wagon file and test each
-// picture's existence with plain system calls.
+// picture's existence with plain system calls. The directories hold valid
+// wagons only (names of 8 + 3 characters, every picture there), so the build
+// makes no report; one more directory with a fault in every tenth wagon is
+// measured apart, since it pays for its report.
 #include "catalogue/Kivo_List.h"
 #include "catalogue/WagonTable.h"
 #include "platform/Ansi.h"
@@ -19,11 +22,13 @@
 
 namespace {
 
+// Counts the boxes instead of showing them.
 class SilentMessages final : public kivo::MessageSeam {
   public:
-    void information(const QString &) override {}
-    bool confirm(const QString &) override { return false; }
-    void errorReport(const QString &) override {}
+    void information(const QString &) override { ++boxes; }
+    bool confirm(const QString &) override { return ++boxes, false; }
+    void errorReport(const QString &) override { ++boxes; }
+    int boxes = 0;
 };
 
 struct WagonDir {
@@ -31,6 +36,7 @@ struct WagonDir {
     QString trains;                   // native WagonDir
     std::vector<QByteArray> wagons;   // native paths of the wagon files
     std::vector<QByteArray> pictures; // native paths of the pictures as on disk
+    int faulty = 0;                   // wagons that the build leaves out
 };
 
 void writeBytes(const QString &path, const QByteArray &bytes) {
@@ -41,10 +47,12 @@ void writeBytes(const QString &path, const QByteArray &bytes) {
 }
 
 // n wagon files in mixed case, each naming its picture in lower case while
-// the picture's file is in upper case; every 50th picture is missing.
-WagonDir &wagonDir(int n) {
-    static std::map<int, std::unique_ptr<WagonDir>> dirs;
-    auto &slot = dirs[n];
+// the picture's file is in upper case. With faults, every tenth wagon has
+// one, in turn: its picture is missing, its picture's name is longer than 8 +
+// 3 characters, or it has no name line.
+WagonDir &wagonDir(int n, bool faults) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<WagonDir>> dirs;
+    auto &slot = dirs[{n, faults}];
     if (slot)
         return *slot;
     slot = std::make_unique<WagonDir>();
@@ -53,22 +61,27 @@ WagonDir &wagonDir(int n) {
     d.trains = d.tmp.path() + "/Kivo/Trains";
     const QByteArray picture(200, '\x55');
     for (int i = 0; i < n; ++i) {
-        const QByteArray num = QByteArray::number(i);
-        const QString wgn = (i % 2 ? QStringLiteral("Coach%1.WGN") : QStringLiteral("wagon%1.wgn")).arg(i);
-        const QByteArray text = "NAAM=Coach " + QByteArray::number((i * 7919) % n) + "\r\nBITMAP=coach" + num +
-                                ".bmp\r\nPASSAGIER=1\r\nLOCOMOTIEF=0\r\n*Length#9 24 m\r\n*Built for the demo\r\n";
+        const int fault = faults && i % 10 == 9 ? (i / 10) % 3 + 1 : 0;
+        const QByteArray base = "c" + QByteArray::number(i).rightJustified(7, '0'); // 8 characters
+        const QByteArray bitmap = fault == 2 ? base + "xx.bmp" : base + ".bmp";
+        const QString wgn =
+            (i % 2 ? QStringLiteral("W%1.WGN") : QStringLiteral("w%1.wgn")).arg(i, 7, 10, QLatin1Char('0'));
+        const QByteArray name = fault == 3 ? QByteArray() : "NAAM=Coach " + QByteArray::number((i * 7919) % n) + "\r\n";
+        const QByteArray text =
+            name + "BITMAP=" + bitmap + "\r\nPASSAGIER=1\r\nLOCOMOTIEF=0\r\n*Length#9 24 m\r\n*Built for the demo\r\n";
         writeBytes(d.trains + "/" + wgn, text);
         d.wagons.push_back(QFile::encodeName(d.trains + "/" + wgn));
-        const QString bmp = QStringLiteral("COACH%1.BMP").arg(i);
-        if (i % 50 != 49)
+        const QString bmp = QString::fromLatin1(bitmap.toUpper());
+        if (fault != 1)
             writeBytes(d.trains + "/" + bmp, picture);
         d.pictures.push_back(QFile::encodeName(d.trains + "/" + bmp));
+        d.faulty += fault != 0;
     }
     return d;
 }
 
-void BM_BuildWagonTable(benchmark::State &state) {
-    WagonDir &d = wagonDir(int(state.range(0)));
+void buildWagonTable(benchmark::State &state, bool faults) {
+    WagonDir &d = wagonDir(int(state.range(0)), faults);
     SilentMessages silent;
     kivo::MessageSeam *oldSeam = kivo::setMessages(&silent);
     kivo::KivoList list;
@@ -80,14 +93,22 @@ void BM_BuildWagonTable(benchmark::State &state) {
         kivo::BuildWagonTable();
         benchmark::DoNotOptimize(list.WagonCount);
     }
-    if (list.WagonCount != state.range(0))
-        state.SkipWithError("not every wagon was read");
+    // A wagon whose picture is missing stays in the catalogue, the others
+    // with a fault are left out.
+    if (list.WagonCount < state.range(0) - d.faulty || list.WagonCount > state.range(0) - (faults ? 1 : 0))
+        state.SkipWithError("the catalogue does not hold every valid wagon");
+    else if ((silent.boxes > 0) != faults)
+        state.SkipWithError(faults ? "the faults were not reported" : "a valid directory gave a report");
+    state.counters["faulty"] = d.faulty;
     kivo::setKivo(oldList);
     kivo::setMessages(oldSeam);
 }
 
+void BM_BuildWagonTable(benchmark::State &state) { buildWagonTable(state, false); }
+void BM_BuildWagonTableWithFaults(benchmark::State &state) { buildWagonTable(state, true); }
+
 void BM_OpenReadCloseBaseline(benchmark::State &state) {
-    WagonDir &d = wagonDir(int(state.range(0)));
+    WagonDir &d = wagonDir(int(state.range(0)), false);
     char buffer[4096];
     for (auto _ : state) {
         long found = 0;
@@ -109,5 +130,6 @@ void BM_OpenReadCloseBaseline(benchmark::State &state) {
 
 BENCHMARK(BM_BuildWagonTable)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenReadCloseBaseline)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildWagonTableWithFaults)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 #pragma once
 // The help viewer. The program asks for the topics dialog of its help file;
 // on Linux the file goes to Wine's help viewer when there is one, else to the
-// desktop's opener, else an information box names the file.
+// desktop's opener. When no viewer or no help file is found, an information
+// box says which; a viewer that cannot be started, or that ends with an
+// error, is reported too, never silently dropped.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,17 @@
 namespace kivo {
 
 struct HelpCommand {
-    QString program;     // empty: no viewer, show the information box
+    QString program; // empty: no viewer
     QStringList arguments;
+};
+
+// The texts of the help's reports, in the current language (the caller looks
+// them up). Each is followed by a line that names the file or the program.
+struct HelpTexts {
+    QByteArray noViewer = "No help viewer found (winhlp32 or xdg-open).";
+    QByteArray noFile = "Help file not found:";
+    QByteArray notStarted = "The help viewer could not be started:";
+    QByteArray failed = "The help viewer ended with an error:";
 };
 
 // The command that shows nativeFile. which(name) gives the full path of an
@@ -23,7 +34,9 @@ HelpCommand helpCommand(const QString &nativeFile, const std::function<QString(c
 // against the Windows directory, which places it in the data directory.
 QString helpFilePath(const QByteArray &systemRootDir, const QByteArray &helpFile);
 
-// Shows the topics dialog of the help file (viewer started detached).
-void showHelpTopics(const QByteArray &systemRootDir, const QByteArray &helpFile);
+// Shows the topics dialog of the help file. The viewer runs on its own and
+// outlives the program; when it ends with an error while the program still
+// runs, the error is reported then.
+void showHelpTopics(const QByteArray &systemRootDir, const QByteArray &helpFile, const HelpTexts &texts = {});
 
 } // namespace kivo

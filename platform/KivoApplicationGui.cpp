@@ -16,6 +16,23 @@ KivoApplication::KivoApplication(int &argc, char **argv) : QApplication(argc, ar
     // same metrics keeps their texts inside their controls.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    // One font for every window, message box and hint: the dialog font the
+    // windows are laid out for. Windows that need another size or weight
+    // change only that, never the family.
+    setFont(programFont());
+    setFont(programFont(), "QMessageBox");
+    setFont(programFont(), "QMessageBoxLabel");
+    setFont(programFont(), "QTipLabel");
+    setFont(programFont(), "QComboMenuItem");
+    setFont(programFont(), "QMenu");
+    setFont(programFont(), "QMenuBar");
+}
+
+QFont KivoApplication::programFont() {
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    return f;
 }
 
 KivoApplication::~KivoApplication() {

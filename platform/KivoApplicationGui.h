@@ -4,6 +4,7 @@
 // (platform/HandlerGui.h), never here: an exception must not travel through
 // Qt's event delivery at all.
 #include <QApplication>
+#include <QFont>
 
 namespace kivo {
 
@@ -11,6 +12,9 @@ class KivoApplication : public QApplication {
 public:
     KivoApplication(int &argc, char **argv);
     ~KivoApplication() override;
+
+    // The font of every window, message box and hint.
+    static QFont programFont();
 };
 
 } // namespace kivo

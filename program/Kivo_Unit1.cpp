@@ -38,8 +38,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
 
     ParLabel = new QLabel(this);
     ParLabel->setObjectName(QStringLiteral("ParLabel"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
+    // The program's font, at the status line's character height.
+    QFont font = ParLabel->font();
     font.setPixelSize(19);
     ParLabel->setFont(font);
     ParLabel->setPalette(pal);

@@ -109,13 +109,21 @@ void TForm9::embedInto(std::uint32_t host) {
     setAttribute(Qt::WA_NativeWindow);
     winId();
     windowHandle()->setParent(QWindow::fromWinId(WId(host)));
-    setGeometry(0, 0, kClientWidth, kClientHeight);
-    setEnabled(false);
+    becomeChildWindow();
     xcb_flush(c);
-    Embedded = true;
 #else
     (void)host;
 #endif
+}
+
+void TForm9::becomeChildWindow() {
+    // Set before the native window is made when embedding; changing the
+    // flags of a native child again would make its window anew.
+    if (!(windowFlags() & Qt::FramelessWindowHint))
+        setWindowFlag(Qt::FramelessWindowHint);
+    setGeometry(0, 0, kClientWidth, kClientHeight);
+    setEnabled(false);
+    Embedded = true;
 }
 
 bool TForm9::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {

@@ -51,6 +51,12 @@ class TForm9 : public QWidget, public QAbstractNativeEventFilter {
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
+    // What the window becomes inside its host, once its native window is a
+    // child of the host's: frameless, 152 x 112 at 0,0, disabled (it takes
+    // no input there), Embedded. Apart from the window system's part, so
+    // that it is tested on any platform.
+    void becomeChildWindow();
+
   protected:
     void closeEvent(QCloseEvent *e) override;
 

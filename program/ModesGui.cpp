@@ -9,6 +9,7 @@
 #include "editor/Kivo_Unit8.h"
 #include "preview/Kivo_Unit10.h"
 #include "program/Kivo_Unit1.h"
+#include "platform/FirstFrameGui.h"
 #include "program/Kivo_Unit9.h"
 #include "settings/Kivo_Unit2.h"
 #include "settings/Kivo_Unit3.h"
@@ -19,25 +20,11 @@
 #include <QEvent>
 
 namespace kivo {
-namespace {
 
-// With KIVO_QUIT_WHEN_SHOWN set the program ends at the main window's first
-// paint: the start-up benchmark measures the time to that point.
-class QuitOnFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint)
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        return false;
-    }
-};
-
-int runConfiguration() {
+TForm2 *createConfigurationWindows() {
     // The main window comes first: its creation loads the settings and the
     // languages before any other window exists.
     auto *main = new TForm2;
-    QObject::connect(main, &TForm2::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     new TForm3;
     new TForm4;
     new TForm5;
@@ -51,8 +38,15 @@ int runConfiguration() {
     new TForm11;
     new TForm13;
     kivo().start.AllWindowsCreated = true;
-    if (qEnvironmentVariableIsSet("KIVO_QUIT_WHEN_SHOWN"))
-        main->installEventFilter(new QuitOnFirstPaint(main));
+    return main;
+}
+
+namespace {
+
+int runConfiguration() {
+    TForm2 *main = createConfigurationWindows();
+    QObject::connect(main, &TForm2::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QuitAtFirstFrame::installIfAsked(main); // the start-up benchmark's end point
     main->show();
     return qApp->exec();
 }

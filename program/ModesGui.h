@@ -4,6 +4,13 @@
 
 namespace kivo {
 
+class TForm2;
+
+// Creates every window of configuration mode in its fixed order, none shown,
+// and sets AllWindowsCreated. Returns the main window; the windows are owned
+// by no one and live until the program ends (a test deletes them).
+TForm2 *createConfigurationWindows();
+
 // Creates the windows of the mode in kivo().start, in their fixed order, and
 // runs the event loop until the mode's main window closes. Any other mode
 // letter creates nothing. Returns the program's exit code.

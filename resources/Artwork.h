@@ -1,7 +1,7 @@
 #pragma once
-// The program's fixed pictures, drawn by code at first use.
-//
-// All of them need a running QGuiApplication (they draw text).
+// The program's fixed pictures. They are drawn once, at build time (by
+// tools/artwork), and carried as resources: loading one reads a small PNG,
+// nothing is drawn while the program runs. Each is loaded at its first use.
 #include <QImage>
 
 namespace kivo {
@@ -25,10 +25,5 @@ QImage toolkitLogo();
 
 // A small locomotive seen from the side, 40 x 24, on a transparent background.
 QImage smallLocomotive();
-
-// The picture reduced to at most 256 colours (median cut over its colours).
-// Pure white pixels stay pure white and no other colour becomes pure white,
-// so a white transparent colour keeps its meaning. Alpha is dropped.
-QImage toIndexed256(const QImage &picture);
 
 } // namespace kivo

@@ -1,6 +1,6 @@
 #pragma once
 // The fixed picture of preview mode: the front of an electric train, 66 x 66
-// pixels in 16 colours, drawn by code.
+// pixels in 16 colours, made at build time and carried as a resource.
 #include <QImage>
 
 namespace kivo {

@@ -127,6 +127,10 @@ void BlackAboutBoxWidget::mouseReleaseEvent(QMouseEvent *e) {
 }
 
 void BlackAboutBoxWidget::showEvent(QShowEvent *e) {
+    if (!picturesLoaded_) {
+        picturesLoaded_ = true;
+        loadPictures();
+    }
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(Placement(screen->geometry().size(), frameGeometry().size()));
     QDialog::showEvent(e);

@@ -43,12 +43,17 @@ class BlackAboutBoxWidget : public QDialog {
     void mouseReleaseEvent(QMouseEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
+    // Sets the box's pictures; called once, at its first showing, so that a
+    // box nobody opens costs no picture at start.
+    virtual void loadPictures() {}
+
     // A white text line for Panel1.
     QLabel *whiteLine(const QString &name, const QString &text, int pixelSize = 12, bool bold = false);
 
   private:
     void paintOKPanel();
     bool pressed_ = false;
+    bool picturesLoaded_ = false;
 };
 
 } // namespace kivo

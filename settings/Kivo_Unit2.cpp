@@ -8,8 +8,11 @@
 #include "dialogs/Kivo_Unit5.h"
 #include "platform/Ansi.h"
 #include "platform/Files.h"
+#include "platform/DialogKeysGui.h"
 #include "platform/HandlerGui.h"
-#include "platform/Help.h"
+#include "platform/TextFitGui.h"
+#include "platform/WheelGuardGui.h"
+#include "settings/HelpTexts.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
 #include "resources/Artwork.h"
@@ -20,7 +23,6 @@
 #include "settings/Language.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace kivo {
 namespace {
@@ -56,10 +59,17 @@ template <class W> W *place(W *w, const char *name, int left, int top, int width
     return w;
 }
 
-QPixmap withWhiteTransparent(const QImage &picture) {
-    QPixmap pm = QPixmap::fromImage(picture);
-    pm.setMask(QBitmap::fromImage(picture.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor)));
-    return pm;
+// The picture has at most 256 colours: its white entry of the colour table
+// becomes transparent, which needs no pass over the pixels.
+QPixmap withWhiteTransparent(QImage picture) {
+    if (picture.format() != QImage::Format_Indexed8)
+        picture = picture.convertToFormat(QImage::Format_Indexed8);
+    QList<QRgb> table = picture.colorTable();
+    for (QRgb &c : table)
+        if ((c & 0xffffffu) == 0xffffffu)
+            c = qRgba(255, 255, 255, 0);
+    picture.setColorTable(table);
+    return QPixmap::fromImage(picture);
 }
 
 QString crlfToNewline(const QByteArray &text) {
@@ -75,9 +85,6 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
     forms().Form2 = this;
     setObjectName(QStringLiteral("Form2"));
     setFixedSize(498, 322);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
     setBackgroundRole(QPalette::Window);
 
     Image1 = place(new QLabel(this), "Image1", 0, 0, 318, 323);
@@ -94,11 +101,13 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
     LanguageCmbBx = place(new QComboBox(this), "LanguageCmbBx", 418, 267, 71, 21);
     AboutBtn = place(new QPushButton(this), "AboutBtn", 338, 294, 71, 18);
     HelpBtn = place(new QPushButton(this), "HelpBtn", 418, 294, 71, 18);
-    OKBtn->setDefault(true);
-    OKBtn->setAutoDefault(true);
+    // Enter presses OK wherever the focus is; Escape closes the window as
+    // its close box does, without saving.
+    installDialogKeys(this, OKBtn, EscapeCloses::Yes);
     for (QPushButton *b : {CompTrnsBtn, AbouttrnsBtn, AboutTalvekBtn, AboutKIVOBtn, AboutBtn, HelpBtn})
         b->setAutoDefault(false);
     Label1->setTextFormat(Qt::PlainText);
+    ignoreWheelUnlessFocused(LanguageCmbBx);
 
     connectHandler(LanguageCmbBx, &QComboBox::activated, this, &TForm2::LanguageCmbBxSelect);
     connectHandler(CompTrnsBtn, &QPushButton::clicked, this, &TForm2::CompTrnsBtnClick);
@@ -184,15 +193,35 @@ void TForm2::languageChange(const ProfileFile *file) {
     FastComputerChkBx->setText(fromAnsi(t.text("Form2.FastComputerChkBx.Caption", "&Fast Computer")));
     PriorityChkBx->setText(fromAnsi(t.text("Form2.PriorityChkBx.Caption", "&KIVO2 priority")));
     Label1->setText(fromAnsi(t.text("Form2.Label1.Caption", "Interface for WindowsXP with NTFS")));
-    Label1->move(t.number("Form2.Label1.Left", 318), Label1->y());
-    // The layout was made for the narrow Windows dialog font: where this
-    // font needs more room, the line grows to the right, up to the edge.
-    Label1->resize(std::clamp(Label1->sizeHint().width(), 171, std::max(171, width() - Label1->x())), Label1->height());
+    fitTexts(t.number("Form2.Label1.Left", 318));
     refreshProgramTexts(k, t);
     const QByteArray hint = t.text("Form2.lang_hint1", "A description how other languages") + "\r\n" +
                             t.text("Form2.lang_hint2", "can be added to the program is in") + "\r\n" +
                             t.text("Form2.lang_hint3", "section \"Languages\" of the Help");
     LanguageCmbBx->setToolTip(crlfToNewline(hint));
+}
+
+void TForm2::fitTexts(int label1Left) {
+    // The layout was made for the narrow Windows dialog font. A text that
+    // needs more room grows its control into the free room beside it (the
+    // interface line to the right up to the buttons' edge, the language box
+    // to the left over the free space beside the picture), else it is
+    // condensed: the check boxes stand between the picture's wires and the
+    // buttons, the buttons in their column.
+    constexpr int kRightEdge = 488; // the buttons' right edge
+    for (auto [box, top] : {std::pair{NewSeasonChkBx, 10}, {CatenaryChkBx, 25}, {FastComputerChkBx, 40},
+                            {PriorityChkBx, 55}})
+        fitText(box, QRect(208, top, 159, 15), 208, 366);
+    for (auto [button, top] : {std::pair{CompTrnsBtn, 8}, {AbouttrnsBtn, 48}, {AboutTalvekBtn, 88},
+                               {AboutKIVOBtn, 128}, {OKBtn, 168}})
+        fitText(button, QRect(368, top, 121, 33), 368, kRightEdge);
+    // The line ends where the buttons end, never beyond them; it takes the
+    // height of a line of its font where that is more than the layout's 13
+    // pixels: the room below it is free.
+    fitText(Label1, QRect(label1Left, 246, 171, 13), label1Left, kRightEdge);
+    fitText(LanguageCmbBx, QRect(418, 267, 71, 21), 318, kRightEdge, GrowFrom::Right);
+    fitText(AboutBtn, QRect(338, 294, 71, 18), 338, 408);
+    fitText(HelpBtn, QRect(418, 294, 71, 18), 418, kRightEdge);
 }
 
 bool TForm2::event(QEvent *e) {
@@ -285,7 +314,7 @@ void TForm2::AboutBtnClick() {
         forms().Form6->exec();
 }
 
-void TForm2::HelpBtnClick() { showHelpTopics(kivo().start.SystemRootDir, kivo().HelpFile); }
+void TForm2::HelpBtnClick() { showHelpInCurrentLanguage(); }
 
 void TForm2::PriorityChkBxClick() { kivo().settings.Kiv2Priority = PriorityChkBx->isChecked(); }
 

@@ -66,6 +66,8 @@ private:
     // just read the language file, else from a read of its own.
     void languageChange(const ProfileFile *file = nullptr);
     void installationCheck();
+    // Keeps every caption whole in the current language.
+    void fitTexts(int label1Left);
 
     // Set at each showing: the installation message is due at the next
     // activation, so the activations that follow the window's own message

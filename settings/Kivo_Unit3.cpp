@@ -16,7 +16,6 @@ TForm3::TForm3(QWidget *parent) : BlackAboutBoxWidget(QStringLiteral("Brenmark")
 
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap::fromImage(sponsorLogo()));
     Image1->setAlignment(Qt::AlignCenter);
 
     auto *lines = new QVBoxLayout(Panel1);
@@ -35,6 +34,10 @@ TForm3::TForm3(QWidget *parent) : BlackAboutBoxWidget(QStringLiteral("Brenmark")
     lines->addStretch(1);
     for (int i = 1; i <= 7; ++i)
         Panel1->findChild<QLabel *>(QStringLiteral("Label%1").arg(i))->setAlignment(Qt::AlignHCenter);
+}
+
+void TForm3::loadPictures() {
+    Image1->setPixmap(QPixmap::fromImage(sponsorLogo()));
 }
 
 TForm3::~TForm3() {

@@ -13,6 +13,9 @@ class TForm3 : public BlackAboutBoxWidget {
     ~TForm3() override;
 
     QLabel *Image1 = nullptr; // the sponsor's logo
+
+  protected:
+    void loadPictures() override;
 };
 
 } // namespace kivo

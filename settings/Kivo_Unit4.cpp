@@ -17,12 +17,10 @@ TForm4::TForm4(QWidget *parent) : BlackAboutBoxWidget(QStringLiteral("Talvek"), 
 
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap::fromImage(makerLogo()));
     Image1->setAlignment(Qt::AlignCenter);
 
     Image2 = new QLabel(Panel1);
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(QPixmap::fromImage(toolkitLogo()));
 
     auto *lines = new QVBoxLayout(Panel1);
     lines->setContentsMargins(8, 6, 8, 6);
@@ -55,6 +53,11 @@ TForm4::TForm4(QWidget *parent) : BlackAboutBoxWidget(QStringLiteral("Talvek"), 
     toolkit->addStretch(1);
     lines->addLayout(toolkit);
     lines->addStretch(1);
+}
+
+void TForm4::loadPictures() {
+    Image1->setPixmap(QPixmap::fromImage(makerLogo()));
+    Image2->setPixmap(QPixmap::fromImage(toolkitLogo()));
 }
 
 TForm4::~TForm4() {

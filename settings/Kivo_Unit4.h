@@ -14,6 +14,9 @@ class TForm4 : public BlackAboutBoxWidget {
 
     QLabel *Image1 = nullptr; // the maker's logo
     QLabel *Image2 = nullptr; // the emblem of its animation toolkit
+
+  protected:
+    void loadPictures() override;
 };
 
 } // namespace kivo

@@ -60,7 +60,6 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
 
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap::fromImage(smallLocomotive()));
     Image1->setGeometry(40, 18, 40, 24);
 
     ProductName = makeLabel(Panel1, QStringLiteral("ProductName"), QRect(92, 12, 160, 20), false);
@@ -132,6 +131,10 @@ bool TForm6::event(QEvent *e) {
 }
 
 void TForm6::showEvent(QShowEvent *e) {
+    // The picture is set at the first showing: a box nobody opens costs no
+    // picture at start.
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(QPixmap::fromImage(smallLocomotive()));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(Placement(screen->geometry().size(), frameGeometry().size()));
     QDialog::showEvent(e);

@@ -1,14 +1,16 @@
-// kivo_make_demo <windowsDir> [--screensaver <path>]
+// kivo_make_demo <windowsDir> [--screensaver <path>] [--fresh]
 //
-// Writes the demo installation into windowsDir. An earlier demo there is
-// replaced whole: the data directory is removed and written afresh, so every
-// run starts from the same wagons, trains and settings. With --screensaver the
-// given program is copied as both screensaver executables; otherwise they are
-// small scripts that end at once.
+// Writes the demo installation into windowsDir when it has none yet (no data
+// directory there): the settings and trains a user saved in an earlier demo
+// stay as they are. With --fresh an earlier demo is replaced whole: the data
+// directory is removed and everything is written afresh. With --screensaver
+// the given program is copied as both screensaver executables; otherwise they
+// are small scripts that end at once.
 #include "tools/fixtures/InstallationBuilder.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include "platform/Files.h"
 #include <QStringList>
 
 #include <cstdio>
@@ -19,9 +21,12 @@ int main(int argc, char **argv) {
     const QStringList args = app.arguments().mid(1);
     QString windowsDir;
     QString screensaver;
+    bool fresh = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--screensaver") && i + 1 < args.size())
             screensaver = args[++i];
+        else if (args[i] == QLatin1String("--fresh"))
+            fresh = true;
         else if (windowsDir.isEmpty() && !args[i].startsWith(QLatin1String("--")))
             windowsDir = args[i];
         else {
@@ -30,7 +35,7 @@ int main(int argc, char **argv) {
         }
     }
     if (windowsDir.isEmpty()) {
-        std::fprintf(stderr, "usage: kivo_make_demo <windowsDir> [--screensaver <path>]\n");
+        std::fprintf(stderr, "usage: kivo_make_demo <windowsDir> [--screensaver <path>] [--fresh]\n");
         return 2;
     }
     try {
@@ -44,6 +49,10 @@ int main(int argc, char **argv) {
             program = f.readAll();
         }
         kivo::fixtures::InstallationBuilder builder(windowsDir);
+        if (!fresh && kivo::directoryExists(builder.dataDir())) {
+            std::printf("Demo installation kept in %s (--fresh writes it anew)\n", qPrintable(builder.windowsDir()));
+            return 0;
+        }
         builder.removeDataDir();
         builder.writeDemo(program);
         std::printf("Demo installation written to %s\n", qPrintable(builder.windowsDir()));

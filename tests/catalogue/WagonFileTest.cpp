@@ -82,6 +82,9 @@ TEST(WagonLines, KeyTable) {
         {"Goederen=1", "", "", false, false, true, false, false},
         {"dontshow=1", "", "", false, false, false, true, false},
         {"DONTSHOW=", "", "", false, false, false, false, false},
+        // The value is the text after "=" as it stands: a blank before it is no "1".
+        {"DONTSHOW= 1", "", "", false, false, false, false, false},
+        {"DONTSHOW=\t1", "", "", false, false, false, false, false},
         {"*NAAM=in a description", "", "", false, false, false, false, false},
     };
     for (const Case &c : cases) {

@@ -87,6 +87,11 @@ TEST(TrainFileRead, Rules) {
         {"ToLeft=1\r\nToLeft=0", content(false, false, false, false)},
         {"TORIGHT=1\nokachter=1\rOkVoor=1", content(true, true, false, true)},
         {"OKMidden=1", content(false, false, false, false)},
+        // A flag's value as it stands: blanks around the "1" make it no "1".
+        {"OKVoor= 1", content(false, false, false, false)},
+        {"OKVoor=1 ", content(false, false, false, false)},
+        {"OKVoor=\t1", content(false, false, false, false)},
+        {"OKVoor=1", content(true, false, false, false)},
         {"Speed=120", content(false, false, false, false, "120")},
         {"Speed=007", content(false, false, false, false, "7")},
         {"Speed=000", content(false, false, false, false, "0")},

@@ -164,6 +164,32 @@ TEST_F(Launcher, TakesItsTextsFromTheLanguageOfTheSettings) {
     }
 }
 
+TEST_F(Launcher, EachStatusTextComesFromItsOwnKey) {
+    win->writeLanguageFile("[Alle]\r\nForm1.msg1=<msg1>\r\nForm1.msg2=<msg2>\r\nForm1.msg3=<msg3>\r\n");
+    win->writeControlIni("[Screensaver.KIVO]\r\nLanguage=Alle\r\nKIV2Prty=0\r\n");
+    struct Case {
+        const char *what;
+        bool executable, installed;
+        QByteArray status;
+    };
+    const Case cases[] = {
+        {"started", true, true, "<msg1>: Kivo.scr"},
+        {"not installed", true, false, "<msg2>"},
+        {"start failed", false, true, "<msg3>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(win->path("Kivo.scr"));
+        if (c.executable)
+            win->addScreensaver(fromAnsi(kFirst), recordingScript());
+        startUp();
+        fresh.list.start.ScreensaverInstalled = c.installed;
+        TForm1 form;
+        form.FormActivate();
+        EXPECT_EQ(form.StatusText, c.status);
+    }
+}
+
 TEST_F(Launcher, ReadsTheSettingsAgainAtEachActivation) {
     win->addScreensaver(fromAnsi(kFirst), recordingScript());
     win->writeLanguageFile("[Deutsch]\r\nForm1.msg2=Nicht installiert\r\n");

@@ -60,6 +60,17 @@ TEST(Preview, WithoutAHostItIsASmallWindowOfItsOwn) {
     }
 }
 
+TEST(Preview, InsideItsHostItIsAFramelessDisabledChildOfTheHostsSize) {
+    TForm9 form({"/p"});
+    form.move(30, 40);
+    form.becomeChildWindow();
+    EXPECT_TRUE(form.Embedded);
+    EXPECT_FALSE(form.isEnabled()); // it takes no input inside the host
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.geometry(), QRect(0, 0, 152, 112));
+    EXPECT_EQ(form.Image1->geometry(), QRect(0, 0, 152, 112));
+}
+
 TEST(Preview, ThePictureIsASixteenColourTrainOnATransparentGround) {
     const QImage p = previewPicture();
     ASSERT_EQ(p.size(), QSize(66, 66));

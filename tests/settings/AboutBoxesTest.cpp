@@ -2,12 +2,16 @@
 #include "catalogue/Forms.h"
 #include "platform/Files.h"
 #include "resources/Artwork.h"
+#include "resources/PreviewPicture.h"
+#include "tools/artwork/ArtworkDrawing.h"
 #include "settings/Kivo_Unit3.h"
 #include "settings/Kivo_Unit4.h"
 #include "settings/Kivo_Unit6.h"
 #include "tests/support/FreshKivo.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QWindow>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -198,6 +202,9 @@ TEST_F(ProgramAboutBoxTest, IsABorderlessFixedBoxWithNameVersionAndLocomotive) {
     EXPECT_EQ(form.ProductName->text(), QStringLiteral("Kivo_Vovo"));
     EXPECT_TRUE(form.ProductName->font().bold());
     EXPECT_EQ(form.Version->text(), QStringLiteral("Version 1.3.4"));
+    // The locomotive is set when the box is first shown, not at start.
+    EXPECT_TRUE(form.Image1->pixmap().isNull());
+    form.show();
     EXPECT_EQ(form.Image1->pixmap().size(), QSize(40, 24));
     EXPECT_EQ(form.Label1->size(), QSize(241, 57));
     EXPECT_EQ(form.Label8->size(), QSize(253, 65));
@@ -340,13 +347,42 @@ TEST(Artwork, LogosAndLocomotiveHaveTheirSizesAndTransparentCorners) {
     }
 }
 
+// The program carries the pictures that the drawing code makes at build time,
+// pixel for pixel, in the same format.
+TEST(Artwork, TheResourcesAreThePicturesDrawnAtBuildTime) {
+    const struct {
+        const char *name;
+        QImage loaded, drawn;
+    } cases[] = {
+        {"main window", mainWindowPicture(), artwork::drawMainWindowPicture()},
+        {"sponsor", sponsorLogo(), artwork::drawSponsorLogo()},
+        {"maker", makerLogo(), artwork::drawMakerLogo()},
+        {"toolkit", toolkitLogo(), artwork::drawToolkitLogo()},
+        {"locomotive", smallLocomotive(), artwork::drawSmallLocomotive()},
+        {"preview", previewPicture(), artwork::drawPreviewPicture()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.loaded.isNull());
+        ASSERT_EQ(c.loaded.size(), c.drawn.size());
+        EXPECT_EQ(c.loaded.format() == QImage::Format_Indexed8, c.drawn.format() == QImage::Format_Indexed8);
+        const QImage a = c.loaded.convertToFormat(QImage::Format_ARGB32);
+        const QImage b = c.drawn.convertToFormat(QImage::Format_ARGB32);
+        int differ = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differ += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(Artwork, ReductionKeepsFewColoursExactly) {
     QImage img(20, 10, QImage::Format_RGB32);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
             img.setPixel(x, y, qRgb(x * 12, y * 25, (x * y) % 256));
     img.setPixel(0, 0, qRgb(255, 255, 255));
-    const QImage out = toIndexed256(img);
+    const QImage out = artwork::toIndexed256(img);
     ASSERT_EQ(out.format(), QImage::Format_Indexed8);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
@@ -361,7 +397,7 @@ TEST(Artwork, ReductionKeepsWhiteAndTurnsNothingElseWhite) {
             img.setPixel(x, y, y < 32 ? qRgb(255, 255 - (x % 3), 255 - (y % 2)) : qRgb(x, y * 4, 255 - x));
     for (int x = 0; x < 256; x += 5)
         img.setPixel(x, 10, qRgb(255, 255, 255));
-    const QImage out = toIndexed256(img);
+    const QImage out = artwork::toIndexed256(img);
     ASSERT_EQ(out.format(), QImage::Format_Indexed8);
     EXPECT_LE(out.colorCount(), 256);
     int maxError = 0;
@@ -374,6 +410,73 @@ TEST(Artwork, ReductionKeepsWhiteAndTurnsNothingElseWhite) {
                                  std::abs(qBlue(a) - qBlue(b))});
         }
     EXPECT_LE(maxError, 24);
+}
+
+} // namespace
+} // namespace kivo
+
+namespace kivo {
+namespace {
+
+// ------------------------------------------------------------ keys
+
+TEST(AboutBoxKeys, EnterAndKeypadEnterPressOkAndEscapeClosesEveryBox) {
+    test::FreshKivo fresh;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QDialog::DialogCode result;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier, QDialog::Accepted},
+                {Qt::Key_Enter, Qt::KeypadModifier, QDialog::Accepted},
+                {Qt::Key_Escape, Qt::NoModifier, QDialog::Rejected}};
+    TForm3 sponsor;
+    TForm4 maker;
+    TForm6 program;
+    for (QDialog *box : std::initializer_list<QDialog *>{&sponsor, &maker, &program}) {
+        for (const auto &k : keys) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + QKeySequence(k.key).toString().toStdString());
+            box->setResult(-1);
+            box->show();
+            box->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+            // As the window system delivers a key: to the window, which
+            // hands it to the control with the focus.
+            QTest::keyClick(box->windowHandle(), k.key, k.mods);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isVisible(); }, 2000));
+            EXPECT_EQ(box->result(), k.result);
+        }
+    }
+}
+
+} // namespace
+} // namespace kivo
+
+namespace kivo {
+namespace {
+
+TEST(ProgramAboutBoxTexts, EveryTextComesFromItsOwnKey) {
+    test::FreshKivo fresh;
+    QTemporaryDir dir;
+    fresh.list.start.DataDir = QFile::encodeName(dir.path());
+    QByteArray lng = "[Languages]\r\nCount=1\r\n1=Keys\r\n[Keys]\r\n";
+    const char *const keys[] = {"Form2.Caption",          "Form6.Label1.CaptionL1", "Form6.Label1.CaptionL2",
+                                "Form6.Label1.CaptionL3", "Form6.Label3.Caption",   "Form6.Label5.Caption",
+                                "Form6.Label7.Caption",   "Form6.Label8.CaptionL1", "Form6.Label8.CaptionL2",
+                                "Form6.Label8.CaptionL3"};
+    for (const char *k : keys)
+        lng += QByteArray(k) + "=<" + k + ">\r\n";
+    writeFile(kivo().LanguageFile(), lng);
+    fresh.list.settings.CurrentLanguage = "Keys";
+    TForm6 form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(form.windowTitle(), "<Form2.Caption> Kivo_Vovo");
+    EXPECT_EQ(form.Label1->text(), "<Form6.Label1.CaptionL1> <Form6.Label1.CaptionL2> <Form6.Label1.CaptionL3>");
+    EXPECT_EQ(form.Label3->text(), "<Form6.Label3.Caption>");
+    EXPECT_EQ(form.Label5->text(), "<Form6.Label5.Caption>");
+    EXPECT_EQ(form.Label7->text(), "<Form6.Label7.Caption>");
+    EXPECT_EQ(form.Label8->text(), "<Form6.Label8.CaptionL1> <Form6.Label8.CaptionL2> <Form6.Label8.CaptionL3>");
 }
 
 } // namespace

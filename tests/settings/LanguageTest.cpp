@@ -97,6 +97,9 @@ TEST(LanguageList, NamesFromTheLanguagesSection) {
         {"gap skipped", "[Languages]\r\nCount=3\r\n1=English\r\n3=Deutsch\r\n", {"English", "Deutsch"}},
         {"empty name skipped", "[Languages]\r\nCount=3\r\n1=\r\n2=Deutsch\r\n3=  \r\n", {"Deutsch"}},
         {"Count larger than the keys", "[languages]\r\ncount=9\r\n1=English\r\n2=Deutsch\r\n", {"English", "Deutsch"}},
+        // Above 32767 the count is still positive: it is an unsigned 16-bit number.
+        {"Count over 32767", "[Languages]\r\nCount=40000\r\n1=A\r\n2=B\r\n40000=Z\r\n40001=Y\r\n", {"A", "B", "Z"}},
+        {"Count 65535", "[Languages]\r\nCount=65535\r\n65535=Last\r\n", {"Last"}},
         {"hexadecimal Count", "[Languages]\r\nCount=$2\r\n1=A\r\n2=B\r\n3=C\r\n", {"A", "B"}},
         {"keys have no leading zeros", "[Languages]\r\nCount=2\r\n01=A\r\n2=B\r\n", {"B"}},
         {"names as listed",

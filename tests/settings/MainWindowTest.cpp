@@ -1,9 +1,11 @@
+#include "tests/settings/MainWindowFixture.h"
 #include "catalogue/Kivo_List.h"
 #include "platform/Ansi.h"
 #include "program/Startup.h"
 #include "settings/Kivo_Unit2.h"
 #include "tests/support/FreshKivo.h"
 #include "tests/support/MessageRecorder.h"
+#include "resources/Artwork.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
 #include <QCheckBox>
@@ -22,88 +24,7 @@
 using namespace kivo;
 using kivo::fixtures::InstallationBuilder;
 
-namespace {
-
-const QByteArray kControlIni = "[Screensaver.Starfield]\r\n"
-                               "Density=40\r\n"
-                               "; a comment that stays\r\n"
-                               "\r\n"
-                               "[Screensaver.KIVO]\r\n"
-                               "Catenary=0\r\n"
-                               "Fast=1\r\n"
-                               "KIV2Prty=0\r\n"
-                               "Language=deutsch\r\n"
-                               "OwnKey=kept\r\n"
-                               "[Other]\r\n"
-                               "x = 1\r\n";
-
-const QByteArray kLanguages = "[Languages]\r\n"
-                              "Count=3\r\n"
-                              "1=English\r\n"
-                              "2=Deutsch\r\n"
-                              "3=Leer\r\n"
-                              "[Deutsch]\r\n"
-                              "Form2.Caption=Info\r\n"
-                              "Form2.CompTrnsBtn.Caption=&Z\xFCge zusammenstellen\r\n"
-                              "Form2.AbouttrnsBtn.Caption=die &Z\xFCge\r\n"
-                              "Form2.CatenaryChkBx.Caption=&Oberleitung\r\n"
-                              "Form2.Label1.Left=300\r\n"
-                              "Form7.HelpBtn.Caption=&Hilfe\r\n"
-                              "Helpfile=Kivo_Vovo_de.hlp\r\n"
-                              "Kivo_List.errmsg1_line4=Bilddatei\r\n"
-                              "Form2.msg1=Keine Installation gefunden.\r\n"
-                              "[Leer]\r\n"
-                              "Form2.Label1.Left=abc\r\n";
-
-struct Installation {
-    bool first = true, second = true, dataDir = true;
-};
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
-
-    void install(const Installation &i = {}, const QByteArray &ini = kControlIni,
-                 const QByteArray &lng = kLanguages) {
-        // Each installation gets a folder of its own.
-        windowsDir = tmp.path() + QStringLiteral("/windows%1").arg(++installs);
-        builder = std::make_unique<InstallationBuilder>(windowsDir);
-        if (i.dataDir) {
-            builder->makeDataDir();
-            builder->writeLanguageFile(lng);
-        }
-        if (i.first)
-            builder->addScreensaver("Kivo.scr");
-        if (i.second)
-            builder->addScreensaver("KIVO Screensaver.scr");
-        if (!ini.isNull())
-            builder->writeControlIni(ini);
-        fresh.list.start = discoverStartup({"/c"}, builder->systemRoot());
-    }
-
-    std::unique_ptr<TForm2> makeWindow() { return std::make_unique<TForm2>(); }
-
-    QByteArray controlIni() const {
-        QFile f(windowsDir + "/Control.ini");
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    QTemporaryDir tmp;
-    test::FreshKivo fresh;
-    test::MessageRecorder boxes;
-    std::unique_ptr<InstallationBuilder> builder;
-    QString windowsDir;
-    int installs = 0;
-};
-
-void chooseLanguage(TForm2 &w, const QString &name) {
-    const int i = w.LanguageCmbBx->findText(name);
-    ASSERT_GE(i, 0);
-    w.LanguageCmbBx->setCurrentIndex(i);
-    emit w.LanguageCmbBx->activated(i);
-}
-
-} // namespace
+using namespace kivo::test;
 
 TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
     install();
@@ -128,7 +49,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
             EXPECT_EQ(c->pos(), QPoint(300, 246));
             EXPECT_EQ(c->height(), 13);
             EXPECT_GE(c->width(), 171);
-            EXPECT_LE(c->geometry().right(), 497);
+            EXPECT_LE(c->geometry().right(), 488); // never beyond the buttons' right edge
             continue;
         }
         EXPECT_EQ(c->geometry(), p.rect) << p.name;
@@ -174,6 +95,7 @@ TEST_F(MainWindowTest, ALanguageWithoutKeysShowsTheEnglishTexts) {
     EXPECT_EQ(w->HelpBtn->text(), "&Help");
     EXPECT_EQ(w->Label1->x(), 318); // "abc" is no number
     EXPECT_EQ(w->Label1->text(), "Interface for WindowsXP with NTFS");
+    EXPECT_LE(w->Label1->geometry().right(), w->OKBtn->geometry().right()); // it does not overhang the buttons
     EXPECT_EQ(fresh.list.errmsg(4), QByteArray("Picture file"));
     EXPECT_EQ(fresh.list.installMessages.Form2_msg1, QByteArray("No installation of KIVO screensaver found."));
     EXPECT_EQ(fresh.list.HelpFile, QByteArray("KIVO\\Kivo_Vovo.hlp"));
@@ -398,4 +320,22 @@ TEST_F(MainWindowTest, BinaryJunkInTheFilesGivesDefaultsNotACrash) {
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(controlIni().startsWith(junk.left(4000))); // the other bytes stay
     EXPECT_TRUE(controlIni().contains("[Screensaver.KIVO]\r\nTwoDaySeason="));
+}
+
+TEST_F(MainWindowTest, ThePicturesWhitePixelsAndOnlyThoseAreTransparent) {
+    install();
+    auto w = makeWindow();
+    const QImage shown = w->Image1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = mainWindowPicture().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), picture.size());
+    int wrong = 0, clear = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool white = (picture.pixel(x, y) & 0xffffffu) == 0xffffffu;
+            const QRgb s = shown.pixel(x, y);
+            clear += qAlpha(s) == 0;
+            wrong += white ? qAlpha(s) != 0 : s != picture.pixel(x, y);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(clear, picture.width() * picture.height() / 10);
 }

@@ -5,7 +5,11 @@
 #include "tools/fixtures/InstallationBuilder.h"
 #include "platform/BmpReader.h"
 #include "platform/Files.h"
+#include "catalogue/WagonTable.h"
+#include "program/Startup.h"
 #include "settings/Language.h"
+#include "tests/support/FreshKivo.h"
+#include "tests/support/MessageRecorder.h"
 #include "tools/fixtures/DemoControlIni.h"
 #include "tools/fixtures/DemoTrains.h"
 #include "tools/fixtures/DemoWagons.h"
@@ -60,6 +64,8 @@ struct WagonFacts {
     QByteArray name;
     QByteArray bitmap;
     int nameLines = 0;
+    QByteArray lineEnd; // "\r\n", "\r" or "\n" when every line ends so; else empty
+    bool flagKeys = false; // any of the four flag keys written
     bool dontShow = false;
     bool locomotief = false;
     bool passagier = false;
@@ -68,9 +74,35 @@ struct WagonFacts {
     bool crlf = false;
 };
 
+// The lines of a text split as the system's line lists split them: at CR
+// LF, a lone CR or a lone LF. end is the one line end of them all, or empty
+// when they mix or the last line has none.
+QList<QByteArray> anyLines(const QByteArray &text, QByteArray *end) {
+    QList<QByteArray> lines;
+    QSet<QByteArray> ends;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        lines << text.mid(start, i - start);
+        ends << (crlf ? QByteArray("\r\n") : QByteArray(1, text[i]));
+        i += crlf;
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        lines << text.mid(start);
+        ends << QByteArray();
+    }
+    *end = ends.size() == 1 ? *ends.begin() : QByteArray();
+    return lines;
+}
+
 WagonFacts readWagon(const QByteArray &text) {
     WagonFacts f;
-    for (QByteArray line : crlfLines(text, &f.crlf)) {
+    const QList<QByteArray> lines = anyLines(text, &f.lineEnd);
+    f.crlf = f.lineEnd == "\r\n";
+    for (QByteArray line : lines) {
         while (line.endsWith(' '))
             line.chop(1);
         if (line.isEmpty())
@@ -85,7 +117,10 @@ WagonFacts readWagon(const QByteArray &text) {
             ++f.nameLines;
         } else if (startsWithNoCase(line, "BITMAP=") && line.size() >= 12 && line.right(4).toUpper() == ".BMP") {
             f.bitmap = value;
-        } else if (startsWithNoCase(line, "GOEDEREN=") && line.size() >= 10) {
+        }
+        for (const char *flag : {"GOEDEREN=", "LOCOMOTIEF=", "PASSAGIER=", "DONTSHOW="})
+            f.flagKeys |= startsWithNoCase(line, flag);
+        if (startsWithNoCase(line, "GOEDEREN=") && line.size() >= 10) {
             f.goederen = value == "1";
         } else if (startsWithNoCase(line, "LOCOMOTIEF=") && line.size() >= 12) {
             f.locomotief = value == "1";
@@ -166,6 +201,19 @@ class DemoInstallation : public ::testing::Test {
     std::optional<InstallationBuilder> builder_;
 };
 
+TEST_F(DemoInstallation, TheCatalogueTakesEveryWagonWithoutAReport) {
+    test::FreshKivo fresh;
+    test::MessageRecorder boxes;
+    fresh.list.start = discoverStartup({"/c"}, builder_->systemRoot());
+    fresh.list.FileListBox2.Directory = fresh.list.WagonDir();
+    fresh.list.FileListBox2.Mask = "*.wgn";
+    fresh.list.FileListBox2.refresh();
+    BuildWagonTable();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('\n').toStdString();
+    EXPECT_TRUE(fresh.list.ErrorReport.isEmpty()) << str(fresh.list.ErrorReport);
+    EXPECT_EQ(fresh.list.WagonCount, demoWagons().size());
+}
+
 TEST_F(DemoInstallation, LaysOutTheWindowsDirectoryAsTheProgramLooksForIt) {
     EXPECT_TRUE(fileExists(at("Kivo.scr")));
     EXPECT_TRUE(fileExists(at("KIVO Screensaver.scr")));
@@ -187,9 +235,11 @@ TEST_F(DemoInstallation, EveryWagonNamesAPictureThatExistsAtItsStatedDepth) {
     const QByteArray wagonDir = at("Kivo\\Trains");
     const QList<QByteArray> files = listFiles(wagonDir, "*.wgn");
     ASSERT_GE(files.size(), 25);
-    QSet<QByteArray> names;
+    QHash<QByteArray, int> names;
     QSet<int> depths;
-    int dontShow = 0, locos = 0, passenger = 0, goods = 0, tabbed = 0, twoNames = 0, otherCase = 0;
+    QHash<QByteArray, int> lineEnds;
+    int dontShow = 0, locos = 0, passenger = 0, goods = 0, tabbed = 0, twoNames = 0, otherCase = 0, rle4 = 0;
+    int someKeysOnly = 0, wide = 0, tall = 0;
     bool seen555 = false, seen565 = false;
     const QRgb green = qRgb(0, 255, 0);
     for (const QByteArray &file : files) {
@@ -197,11 +247,12 @@ TEST_F(DemoInstallation, EveryWagonNamesAPictureThatExistsAtItsStatedDepth) {
         ASSERT_TRUE(byFile.contains(file));
         const DemoWagon &demo = byFile[file];
         const WagonFacts f = readWagon(readFile(wagonDir + "\\" + file));
-        EXPECT_TRUE(f.crlf);
+        EXPECT_FALSE(f.lineEnd.isEmpty()) << "one kind of line end, the last line ended too";
+        ++lineEnds[f.lineEnd];
+        someKeysOnly += !f.flagKeys;
         EXPECT_EQ(str(f.name), str(demo.name));
         EXPECT_FALSE(f.name.isEmpty());
-        EXPECT_FALSE(names.contains(f.name)) << "duplicate wagon name";
-        names.insert(f.name);
+        ++names[f.name];
         ASSERT_FALSE(f.bitmap.isEmpty());
         EXPECT_LE(f.bitmap.size(), 12);
         EXPECT_EQ(f.dontShow, demo.dontShow);
@@ -227,6 +278,10 @@ TEST_F(DemoInstallation, EveryWagonNamesAPictureThatExistsAtItsStatedDepth) {
         EXPECT_EQ(std::abs(bmp.height), demo.picture.height());
         EXPECT_EQ(bmp.height < 0, demo.options.topDown);
         depths.insert(bmp.bitsPerPixel);
+        rle4 += bmp.compression == 2;
+        // The information window's picture band is 359 by 95 pixels.
+        wide += bmp.width > 359;
+        tall += std::abs(bmp.height) > 95;
         if (bmp.bitsPerPixel == 16) {
             const bool fields565 =
                 bmp.compression == 3 && bmp.redMask == 0xF800 && bmp.greenMask == 0x07E0 && bmp.blueMask == 0x001F;
@@ -243,11 +298,25 @@ TEST_F(DemoInstallation, EveryWagonNamesAPictureThatExistsAtItsStatedDepth) {
         const int expectedDepth = bmp.bitsPerPixel == 16 && !demo.options.mask565 ? 15 : bmp.bitsPerPixel;
         EXPECT_EQ(read.depth, expectedDepth);
         ASSERT_EQ(read.image.size(), demo.picture.size());
-        int wrong = 0;
+        // Every colour comes back as drawn, within what the depth keeps:
+        // exactly at 24 and 32 bits, the top 5 bits of each channel at 16
+        // bits (6 of green with 5-6-5 masks). Red and blue have different
+        // values in every demo body colour, so a swap shows.
+        int wrong = 0, wrongColour = 0;
         for (int y = 0; y < demo.picture.height(); ++y)
-            for (int x = 0; x < demo.picture.width(); ++x)
-                wrong += (read.image.pixel(x, y) == green) != (demo.picture.pixel(x, y) == green);
+            for (int x = 0; x < demo.picture.width(); ++x) {
+                const QRgb r = read.image.pixel(x, y), d = demo.picture.pixel(x, y);
+                wrong += (r == green) != (d == green);
+                if (bmp.bitsPerPixel >= 24)
+                    wrongColour += (r & 0xffffff) != (d & 0xffffff);
+                else if (bmp.bitsPerPixel == 16) {
+                    const int g = demo.options.mask565 ? 2 : 3;
+                    wrongColour += qRed(r) >> 3 != qRed(d) >> 3 || qGreen(r) >> g != qGreen(d) >> g ||
+                                   qBlue(r) >> 3 != qBlue(d) >> 3;
+                }
+            }
         EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrongColour, 0);
     }
     EXPECT_GE(dontShow, 1);
     EXPECT_GE(locos, 3);
@@ -256,7 +325,21 @@ TEST_F(DemoInstallation, EveryWagonNamesAPictureThatExistsAtItsStatedDepth) {
     EXPECT_GE(tabbed, 1);
     EXPECT_GE(twoNames, 1);
     EXPECT_GE(otherCase, 1);
-    EXPECT_EQ(depths, (QSet<int>{8, 16, 24, 32}));
+    EXPECT_EQ(depths, (QSet<int>{1, 4, 8, 16, 24, 32}));
+    EXPECT_EQ(rle4, 1);
+    EXPECT_EQ(wide, 1);
+    EXPECT_EQ(tall, 1);
+    EXPECT_EQ(someKeysOnly, 1);
+    EXPECT_EQ(lineEnds.value("\r"), 1);
+    EXPECT_EQ(lineEnds.value("\n"), 1);
+    EXPECT_EQ(lineEnds.value("\r\n"), files.size() - 2);
+    // One name is shared by two vehicles, every other is its own.
+    QList<QByteArray> shared;
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        if (it.value() > 1)
+            shared << it.key();
+    ASSERT_EQ(shared.size(), 1);
+    EXPECT_EQ(names[shared[0]], 2);
     EXPECT_TRUE(seen555);
     EXPECT_TRUE(seen565);
 }
@@ -266,10 +349,12 @@ TEST(DemoWagonPictures, StandOnTheirBottomLineOnPureGreenThatNoWagonPixelTurnsIn
     for (const DemoWagon &w : demoWagons()) {
         SCOPED_TRACE(str(w.fileName));
         const QImage &p = w.picture;
+        // Vehicle sizes, but for the one wider than the band and the one
+        // taller than it.
         EXPECT_GE(p.width(), 60);
-        EXPECT_LE(p.width(), 200);
+        EXPECT_LE(p.width(), w.fileName == "carrier2.wgn" ? 460 : 200);
         EXPECT_GE(p.height(), 30);
-        EXPECT_LE(p.height(), 80);
+        EXPECT_LE(p.height(), w.fileName == "dubdek02.wgn" ? 112 : 80);
         EXPECT_EQ(p.pixel(0, 0), green);
         EXPECT_EQ(p.pixel(p.width() - 1, 0), green);
         bool onBottomLine = false;
@@ -440,20 +525,31 @@ TEST(DemoLanguageFile, TranslationsMarkOneHotKeyWhereTheEnglishTextHasOneAndNoTw
                 EXPECT_TRUE(QChar::fromLatin1(key).isLetterOrNumber()) << str(texts[i]);
             }
         }
-        // Captions shown together in one window or menu need distinct letters.
-        const QList<QList<QByteArray>> windows = {
-            {"Form2.CompTrnsBtn.Caption", "Form2.AbouttrnsBtn.Caption", "Form7.HelpBtn.Caption",
-             "Form2.NewSeasonChkBx.Caption", "Form2.CatenaryChkBx.Caption", "Form2.FastComputerChkBx.Caption",
-             "Form2.PriorityChkBx.Caption"},
-            {"Form7.HelpBtn.Caption", "Form7.RemoveBtn.Caption", "Form7.NewBtn.Caption", "Form7.SaveAsBtn.Caption",
-             "Form7.UndoBtn.Caption", "Form7.PreviewChkBx.Caption"},
-            {"Form10.Moveleft1.Caption", "Form10.Moveright1.Caption", "Form10.Remove1.Caption"},
-            {"Form5.StretchChkBx.Caption", "Form5.ShowAllChkBx.Caption"},
-            {"Form11.ChangeBtn.Caption", "Form8.CancelBtn.Caption"},
+        // Captions shown together in one window or menu need distinct
+        // letters, the fixed captions of that window among them.
+        struct Window {
+            QList<QByteArray> keys;
+            QList<QByteArray> fixed;
         };
-        for (const QList<QByteArray> &window : windows) {
+        const QList<Window> windows = {
+            {{"Form2.CompTrnsBtn.Caption", "Form2.AbouttrnsBtn.Caption", "Form7.HelpBtn.Caption",
+              "Form2.NewSeasonChkBx.Caption", "Form2.CatenaryChkBx.Caption", "Form2.FastComputerChkBx.Caption",
+              "Form2.PriorityChkBx.Caption"},
+             {"&OK"}},
+            {{"Form7.HelpBtn.Caption", "Form7.RemoveBtn.Caption", "Form7.NewBtn.Caption", "Form7.SaveAsBtn.Caption",
+              "Form7.UndoBtn.Caption", "Form7.PreviewChkBx.Caption"},
+             {}},
+            {{"Form10.Moveleft1.Caption", "Form10.Moveright1.Caption", "Form10.Remove1.Caption"}, {}},
+            {{"Form5.StretchChkBx.Caption", "Form5.ShowAllChkBx.Caption"}, {}},
+            {{"Form11.ChangeBtn.Caption", "Form8.CancelBtn.Caption"}, {}},
+        };
+        for (const Window &window : windows) {
             QSet<char> used;
-            for (const QByteArray &k : window) {
+            for (const QByteArray &fixed : window.fixed) {
+                int marks = 0;
+                used.insert(hotKey(fixed, &marks));
+            }
+            for (const QByteArray &k : window.keys) {
                 ASSERT_TRUE(position.contains(k)) << str(k);
                 int marks = 0;
                 const char letter = hotKey(texts[position[k]], &marks);
@@ -532,7 +628,7 @@ class MakeDemo : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
-TEST_F(MakeDemo, ReplacesAnEarlierDemoWhole) {
+TEST_F(MakeDemo, KeepsAnEarlierDemoAndReplacesItWholeOnlyWhenAskedTo) {
     const QString windows = dir_.path() + QStringLiteral("/windows");
     ASSERT_EQ(run({windows}), 0);
     const auto first = tree(windows);
@@ -545,8 +641,15 @@ TEST_F(MakeDemo, ReplacesAnEarlierDemoWhole) {
     b.addTrain("Person", "Dorpsbus", "OKVoor=1\r\n");
     b.addWagon("stray.wgn", "NAAM=Stray\r\n");
     b.writeControlIni("[Screensaver.KIVO]\r\nLanguage=Deutsch\r\n");
+    const auto used = tree(windows);
+    ASSERT_NE(used, first);
 
+    // A second run keeps what the user saved, byte for byte.
     ASSERT_EQ(run({windows}), 0);
+    EXPECT_EQ(tree(windows), used);
+
+    // --fresh writes the demo anew: exactly the first one again.
+    ASSERT_EQ(run({windows, "--fresh"}), 0);
     EXPECT_EQ(tree(windows), first);
 }
 

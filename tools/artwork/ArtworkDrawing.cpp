@@ -1,4 +1,4 @@
-#include "resources/Artwork.h"
+#include "tools/artwork/ArtworkDrawing.h"
 
 #include <QFont>
 #include <QHash>
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-namespace kivo {
+namespace kivo::artwork {
 namespace {
 
 const QColor kSponsorRed(178, 18, 44);
@@ -370,6 +370,10 @@ QImage toIndexed256(const QImage &picture) {
     entries.reserve(counts.size());
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         entries.push_back({it.key(), it.value()});
+    // In colour order, not the hash's (which differs from run to run), and
+    // the cuts below keep that order among equal channels: the same picture
+    // gives the same palette in every run.
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &c) { return a.colour < c.colour; });
 
     // Median cut: boxes are ranges of entries; white keeps its own index 0.
     // Each box's score (its widest colour range, weighted by its pixels) is
@@ -416,7 +420,7 @@ QImage toIndexed256(const QImage &picture) {
             break;
         const int pickChannel = boxes[pick].channel;
         const Box b = boxes[pick];
-        std::sort(entries.begin() + long(b.begin), entries.begin() + long(b.end), [&](const Entry &a, const Entry &c) {
+        std::stable_sort(entries.begin() + long(b.begin), entries.begin() + long(b.end), [&](const Entry &a, const Entry &c) {
             return channel(a.colour, pickChannel) < channel(c.colour, pickChannel);
         });
         long total = 0;
@@ -465,8 +469,8 @@ QImage toIndexed256(const QImage &picture) {
     return out;
 }
 
-QImage mainWindowPicture() {
-    static const QImage picture = [] {
+QImage drawMainWindowPicture() {
+    const QImage picture = [] {
         // Drawn on a transparent canvas first, so that the background can be
         // told from the white parts of the drawing (the badge's letters, the
         // head lights): only the background ends up pure white.
@@ -501,8 +505,8 @@ QImage mainWindowPicture() {
     return picture;
 }
 
-QImage sponsorLogo() {
-    static const QImage picture = [] {
+QImage drawSponsorLogo() {
+    const QImage picture = [] {
         QImage img = transparentCanvas(200, 56);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
@@ -513,8 +517,8 @@ QImage sponsorLogo() {
     return picture;
 }
 
-QImage makerLogo() {
-    static const QImage picture = [] {
+QImage drawMakerLogo() {
+    const QImage picture = [] {
         QImage img = transparentCanvas(210, 60);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
@@ -535,8 +539,8 @@ QImage makerLogo() {
     return picture;
 }
 
-QImage toolkitLogo() {
-    static const QImage picture = [] {
+QImage drawToolkitLogo() {
+    const QImage picture = [] {
         QImage img = transparentCanvas(56, 40);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
@@ -563,8 +567,8 @@ QImage toolkitLogo() {
     return picture;
 }
 
-QImage smallLocomotive() {
-    static const QImage picture = [] {
+QImage drawSmallLocomotive() {
+    const QImage picture = [] {
         QImage img = transparentCanvas(40, 24);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
@@ -601,4 +605,4 @@ QImage smallLocomotive() {
     return picture;
 }
 
-} // namespace kivo
+} // namespace kivo::artwork

@@ -1,10 +1,10 @@
-#include "resources/PreviewPicture.h"
+#include "tools/artwork/ArtworkDrawing.h"
 
 #include <QPainter>
 #include <QPolygon>
 #include <QVector>
 
-namespace kivo {
+namespace kivo::artwork {
 namespace {
 
 enum Ink : int {
@@ -38,7 +38,7 @@ const QVector<QRgb> &palette16() {
 
 } // namespace
 
-QImage previewPicture() {
+QImage drawPreviewPicture() {
     constexpr int kSize = 66;
     // Drawn into an index buffer first: QPainter cannot paint on an indexed
     // image, and drawing without antialiasing keeps every pixel one of the
@@ -126,4 +126,4 @@ QImage previewPicture() {
     return picture;
 }
 
-} // namespace kivo
+} // namespace kivo::artwork

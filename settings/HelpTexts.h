@@ -1,0 +1,14 @@
+#pragma once
+// The texts of the help's reports (no viewer, no help file, a viewer that
+// cannot start or ends with an error) in the current language.
+#include "platform/Help.h"
+#include "settings/Language.h"
+
+namespace kivo {
+
+HelpTexts helpTexts(const LanguagePass &pass);
+
+// Looks the texts up in the current language and shows the help's topics.
+void showHelpInCurrentLanguage();
+
+} // namespace kivo

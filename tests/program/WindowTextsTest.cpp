@@ -1,0 +1,103 @@
+// Every window of configuration mode, in every language of the demo: no
+// text cut off by its control, no hot key shared by two controls, and one
+// font family everywhere. The windows are found as they exist, so a window
+// added to configuration mode is checked without a change here.
+#include "tests/support/WindowTexts.h"
+#include "catalogue/Forms.h"
+#include "catalogue/Kivo_List.h"
+#include "platform/KivoApplicationGui.h"
+#include "program/ModesGui.h"
+#include "program/Startup.h"
+#include "tests/support/FreshKivo.h"
+#include "tests/support/MessageRecorder.h"
+#include "tools/fixtures/InstallationBuilder.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+class ConfigurationWindows : public ::testing::TestWithParam<const char *> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        fixtures::InstallationBuilder b(dir.path() + QStringLiteral("/windows"));
+        b.writeDemo();
+        QByteArray ini = "[Screensaver.KIVO]\r\nLanguage=" + QByteArray(GetParam()) + "\r\n";
+        b.writeControlIni(ini);
+        fresh.list.start = discoverStartup({"/c"}, b.systemRoot());
+        const QList<QWidget *> before = test::allWindows();
+        createConfigurationWindows();
+        for (QWidget *w : test::allWindows())
+            if (!before.contains(w))
+                windows << w;
+    }
+    void TearDown() override {
+        // The parentless windows own the others. The pointers to the windows
+        // go with them.
+        for (QWidget *w : std::as_const(windows))
+            if (!w->parentWidget())
+                delete w;
+        forms() = Forms{};
+    }
+
+    // Each window as the user sees it: shown and active, so that it has
+    // taken its texts from the language.
+    template <class Check> void forEachWindowShown(Check check) {
+        for (QWidget *w : std::as_const(windows)) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            w->show();
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+            check(w);
+            w->hide();
+        }
+    }
+
+    QTemporaryDir dir;
+    test::FreshKivo fresh;
+    test::MessageRecorder boxes;
+    QList<QWidget *> windows;
+};
+
+TEST_P(ConfigurationWindows, NoTextIsCutOff) {
+    ASSERT_GE(windows.size(), 4); // the main window and the three about boxes at least
+    forEachWindowShown([](QWidget *w) {
+        const QStringList cut = test::cutTexts(w);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    });
+}
+
+TEST_P(ConfigurationWindows, NoTwoControlsShareAHotKey) {
+    forEachWindowShown([](QWidget *w) {
+        const QStringList clashes = test::hotKeyClashes(w);
+        EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
+    });
+}
+
+TEST_P(ConfigurationWindows, EveryControlMessageBoxAndHintUsesTheProgramsFont) {
+    const QString family = KivoApplication::programFont().family();
+    forEachWindowShown([&](QWidget *w) {
+        QList<QWidget *> all = w->findChildren<QWidget *>();
+        all << w;
+        for (QWidget *c : all)
+            EXPECT_EQ(c->font().family(), family) << c->objectName().toStdString();
+    });
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Kivo_Vovo"), QStringLiteral("text"));
+    for (QWidget *c : box.findChildren<QWidget *>())
+        EXPECT_EQ(c->font().family(), family) << c->metaObject()->className();
+    EXPECT_EQ(QToolTip::font().family(), family);
+    EXPECT_EQ(QToolTip::font().pixelSize(), KivoApplication::programFont().pixelSize());
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoLanguages, ConfigurationWindows, ::testing::Values("English", "Deutsch", "Nederlands"),
+                         [](const auto &info) { return std::string(info.param); });
+
+} // namespace
