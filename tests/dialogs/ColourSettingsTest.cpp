@@ -33,11 +33,26 @@ class ColourSettingsTest : public DialogsFixture {
         const QRect r = rowRect(row);
         return img.pixelColor(r.right() - 2, r.center().y());
     }
-    static bool holds(const QImage &img, const QRect &r, QColor c) {
+    // Whether text of colour c is written in r over the background bg: some
+    // pixel lies on the way from bg to c (smoothed text blends the two), at
+    // least half of the way. A text of another colour leaves the way.
+    static bool holds(const QImage &img, const QRect &r, QColor c, QColor bg) {
+        const double d[3] = {double(c.red() - bg.red()), double(c.green() - bg.green()), double(c.blue() - bg.blue())};
+        const double len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (len2 == 0)
+            return false;
         for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (img.pixelColor(x, y) == c)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor p = img.pixelColor(x, y);
+                const double v[3] = {double(p.red() - bg.red()), double(p.green() - bg.green()),
+                                     double(p.blue() - bg.blue())};
+                const double a = (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / len2;
+                double off = 0;
+                for (int i = 0; i < 3; ++i)
+                    off += (v[i] - a * d[i]) * (v[i] - a * d[i]);
+                if (a >= 0.5 && off < 12 * 12)
                     return true;
+            }
         return false;
     }
 
@@ -96,8 +111,8 @@ TEST_F(ColourSettingsTest, EntriesShowTheirColoursNotTheListsSelection) {
                             QColor(0xA0, 0x00, 0x80), QColor(0xA0, 0x00, 0x80)};
     const int textRows[] = {2, 3, 4, 5, 6};
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(holds(img, rowRect(textRows[i]), texts[i])) << "row " << textRows[i];
-    EXPECT_FALSE(holds(img, rowRect(2), QColor(0, 0, 255)));
+        EXPECT_TRUE(holds(img, rowRect(textRows[i]), texts[i], backgrounds[textRows[i]])) << "row " << textRows[i];
+    EXPECT_FALSE(holds(img, rowRect(2), QColor(0, 0, 255), backgrounds[2]));
     // The marker stands beside the selected entry, its ring solid while the
     // list has the focus and clear when it has left.
     for (int i = 0; i < 7; ++i)

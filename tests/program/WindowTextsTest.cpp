@@ -42,9 +42,12 @@ class ConfigurationWindows : public ::testing::TestWithParam<const char *> {
     void TearDown() override {
         // The parentless windows own the others. The pointers to the windows
         // go with them.
+        QList<QWidget *> owners;
         for (QWidget *w : std::as_const(windows))
             if (!w->parentWidget())
-                delete w;
+                owners << w;
+        windows.clear();
+        qDeleteAll(owners);
         forms() = Forms{};
     }
 

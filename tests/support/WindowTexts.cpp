@@ -221,11 +221,29 @@ void menuClashes(const QString &scope, const QList<QAction *> &actions, QStringL
     clashesIn(scope, captions, out);
 }
 
+// A control that a sibling stacked above it covers whole is out of the
+// user's sight (a button behind a panel that only carries a hot key): its
+// text is never read, so it cannot be cut off.
+bool coveredBySibling(const QWidget *w) {
+    const QWidget *parent = w->parentWidget();
+    if (!parent)
+        return false;
+    const QObjectList &siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(w)) + 1; i < siblings.size(); ++i) {
+        const auto *above = qobject_cast<const QWidget *>(siblings[i]);
+        if (above && !above->isWindow() && above->isVisibleTo(parent) && above->geometry().contains(w->geometry()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList cutTexts(QWidget *window) {
     QStringList out;
     for (QWidget *w : controlsOf(window)) {
+        if (coveredBySibling(w))
+            continue;
         if (auto *b = qobject_cast<QAbstractButton *>(w))
             checkButton(b, out);
         else if (auto *l = qobject_cast<QLabel *>(w))
