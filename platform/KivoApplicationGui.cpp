@@ -5,6 +5,10 @@
 
 #include <QFont>
 
+// Qt's switch for the hot keys that "&" marks in captions; some platforms
+// (the offscreen one among them) start with it off.
+Q_GUI_EXPORT void qt_set_sequence_auto_mnemonic(bool on);
+
 namespace kivo {
 namespace {
 BoxMessages gBoxes;
@@ -12,6 +16,8 @@ BoxMessages gBoxes;
 
 KivoApplication::KivoApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setMessages(&gBoxes);
+    // Every command of the windows has its hot key, on every platform.
+    qt_set_sequence_auto_mnemonic(true);
     // The windows are laid out for the Windows dialog font; a font of the
     // same metrics keeps their texts inside their controls.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),

@@ -16,16 +16,11 @@
 using namespace kivo;
 using namespace kivo::test;
 
-// Hot keys of "&" captions, as on Windows, also on platforms whose theme
-// turns them off (the offscreen platform among them).
-Q_GUI_EXPORT void qt_set_sequence_auto_mnemonic(bool b);
-
 namespace {
 
 class EditorWindow : public EditorFixture {
   protected:
     void SetUp() override {
-        qt_set_sequence_auto_mnemonic(true);
         EditorFixture::SetUp();
         inst->writeLanguageFile(fixtures::languageFileText());
         wagon("loco1", "Loco Alpha");
