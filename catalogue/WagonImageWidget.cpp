@@ -56,6 +56,8 @@ QImage WagonImageWidget::maskedPicture(const QImage &image) {
 }
 
 void WagonImageWidget::convert() {
+    if (sourceReleased_)
+        return;
     if (source_.isNull())
         pixmap_ = QPixmap();
     else if (transparent_)
@@ -66,6 +68,7 @@ void WagonImageWidget::convert() {
 
 void WagonImageWidget::setPicture(const QImage &image) {
     source_ = image;
+    sourceReleased_ = false;
     convert();
     if (autoSize_)
         resize(pixmap_.size());
@@ -83,6 +86,11 @@ void WagonImageWidget::setStretch(bool on) {
         return;
     stretch_ = on;
     update();
+}
+
+void WagonImageWidget::releaseSource() {
+    source_ = QImage();
+    sourceReleased_ = true;
 }
 
 void WagonImageWidget::setTransparent(bool on) {

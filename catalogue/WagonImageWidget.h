@@ -35,6 +35,10 @@ class WagonImageWidget : public QWidget {
     bool transparent() const { return transparent_; }
     // Takes effect for the next picture and converts the current one again.
     void setTransparent(bool on);
+    // Lets the picture as it was loaded go and keeps only its screen form, so
+    // that a control holds one copy of its picture (the preview strip has
+    // hundreds). A later setTransparent then leaves the drawing as it is.
+    void releaseSource();
 
     // The control's own visibility flag (shown even while its window is not).
     bool shown() const { return !isHidden(); }
@@ -58,6 +62,7 @@ class WagonImageWidget : public QWidget {
     void convert();
 
     QImage source_;
+    bool sourceReleased_ = false;
     QPixmap pixmap_;
     bool autoSize_ = true;
     bool stretch_ = false;

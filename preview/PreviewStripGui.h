@@ -4,9 +4,40 @@
 // on the one strip of the run and reads the editor through
 // compositionEditor(). Each does nothing while the preview window or the
 // editor does not exist.
+//
+// The pictures are named "WagonPict" followed by their composition position
+// counted from 1, the strip panel "PictPanel2" and its rail "RailPnl"; the
+// program itself holds the pictures in composition order and never looks
+// them up by name.
+#include "catalogue/WagonInfo.h"
+#include "preview/StripLayout.h"
+
+#include <QByteArray>
+#include <QList>
+
 #include <cstdint>
+#include <vector>
+
+class QFrame;
 
 namespace kivo {
+
+class WagonImageWidget;
+
+// One picture of the strip and its natural size (0 x 0 when it did not load).
+struct StripPicture {
+    WagonImageWidget *image = nullptr;
+    StripPictureSize natural;
+};
+
+// The strip state of the preview window.
+struct PreviewStripState {
+    QFrame *panel = nullptr;            // the strip panel in force ("PictPanel2")
+    QFrame *rail = nullptr;             // its rail ("RailPnl")
+    std::vector<StripPicture> pictures; // in composition order
+    int StripWidth = 0;                 // sum of the displayed widths; the panel's width
+    std::int64_t StripNaturalWidth = 0; // sum of the natural widths of the pictures that loaded
+};
 
 // The editor's PreviewChkBx changed (by the user or the program): switches
 // the preview on or off.
@@ -25,5 +56,17 @@ void ClearPreviewStrip();
 void PlacePreviewStrip();
 // Keeps the view 95 pixels high inside.
 void KeepPreviewHeight();
+
+// The picture name of a composition position counted from 1:
+// prefix followed by the position in decimal.
+QByteArray stripPictureName(const char *prefix, int position);
+
+// Loads the picture of the composition item itemText (looked up, case
+// counted, in available, whose positions are catalogue positions) into image
+// with LoadWagonPicture. A picture in a foreign format, or one that cannot be
+// read, counts as one that does not load: hidden, size 0. Gives whether it
+// loaded; on success only the screen form of the picture is kept.
+bool loadCompositionPicture(WagonImageWidget *image, const QList<QByteArray> &available, const QByteArray &itemText,
+                            WagonInfo &info);
 
 } // namespace kivo

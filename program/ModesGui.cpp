@@ -5,6 +5,7 @@
 #include "dialogs/Kivo_Unit11.h"
 #include "dialogs/Kivo_Unit13.h"
 #include "preview/Kivo_Unit10.h"
+#include "preview/Kivo_Unit12.h"
 #include "program/Kivo_Unit1.h"
 #include "program/Kivo_Unit9.h"
 #include "settings/Kivo_Unit2.h"
@@ -43,7 +44,7 @@ int runConfiguration() {
     // preview window is a top-level child of the editor, so that it stays
     // usable while the modal editor is open: new TForm10(editor).
     new TForm10;
-    // TForm12 (copy window) comes here.
+    new TForm12;
     new TForm11;
     new TForm13;
     kivo().start.AllWindowsCreated = true;

@@ -8,6 +8,7 @@
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
+#include "preview/Kivo_Unit10.h"
 #include "resources/Artwork.h"
 #include "settings/Kivo_Unit3.h"
 #include "settings/Kivo_Unit4.h"
@@ -207,6 +208,8 @@ void TForm2::FormActivate() {
     CatenaryChkBx->setEnabled(installed);
     FastComputerChkBx->setEnabled(installed);
     kivo().PreviewWindowPlaced = false;
+    if (s.AllWindowsCreated && forms().Form10)
+        forms().Form10->PlaceAtBottom();
     if (installCheckPending_) {
         installCheckPending_ = false;
         installationCheck();
