@@ -90,11 +90,11 @@ TForm10::TForm10(QWidget *parent)
     PictPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PictPanel->setLineWidth(1);
     setPanelColour(PictPanel, 15138775);
-    PictPanel->installEventFilter(this);
     PictScrlBx = new ScrollBoxWidget(PictPanel);
     PictScrlBx->setObjectName("PictScrlBx");
     PictScrlBx->setBackgroundColour(PictureAreaWidget::toQColor(kivo().settings.ErrorColors[3]));
     PictScrlBx->canvas()->installEventFilter(this);
+    PictPanel->installEventFilter(this);
     RailPnl2 = new QFrame(PictScrlBx->canvas());
     RailPnl2->setObjectName("RailPnl2");
     setPanelColour(RailPnl2, 0);
@@ -364,7 +364,7 @@ bool TForm10::eventFilter(QObject *watched, QEvent *e) {
             strip.rail->setGeometry(0, kStripBaseline - 1, strip.panel->width(), 1);
         return false;
     }
-    if (watched == PictScrlBx->canvas()) {
+    if (PictScrlBx && watched == PictScrlBx->canvas()) {
         QWidget *canvas = PictScrlBx->canvas();
         if (type == QEvent::MouseButtonPress) {
             guarded([this] { PictScrlBxMouseDown(); });
@@ -517,20 +517,26 @@ void TForm10::setTrainNameCaption(const QByteArray &caption) {
     TrainName->setText(fromAnsi(caption));
 }
 
-void TForm10::SelectPreviewItem(WagonImageWidget *picture) {
+int TForm10::positionOf(const WagonImageWidget *picture) const {
     CompositionEditor *ed = compositionEditor();
     if (!ed || !picture)
-        return;
+        return 0;
     const QString name = picture->objectName();
     if (!name.startsWith(QLatin1String("WagonPict")))
-        return;
+        return 0;
     bool ok = false;
     const int n = name.mid(9).toInt(&ok);
-    QListWidget *list = ed->compositionList();
+    return ok && n >= 1 && n <= ed->compositionList()->count() ? n : 0;
+}
+
+void TForm10::SelectPreviewItem(WagonImageWidget *picture) {
     // A picture of a strip that no longer follows the list (its position is
     // outside the composition) selects nothing.
-    if (!ok || n < 1 || n > list->count())
+    const int n = positionOf(picture);
+    if (n == 0)
         return;
+    CompositionEditor *ed = compositionEditor();
+    QListWidget *list = ed->compositionList();
     Remove1->setEnabled(true);
     const QByteArray text = toAnsi(list->item(n - 1)->text());
     setTrainNameCaption(text);
@@ -547,6 +553,8 @@ void TForm10::PrvwPictMouseDown(WagonImageWidget *picture) {
 }
 
 void TForm10::PrvwPictClick(WagonImageWidget *picture) {
+    if (positionOf(picture) == 0)
+        return;
     if (!held(CopyKey))
         SelectPreviewItem(picture);
     if (!KeyHeld)
@@ -567,7 +575,13 @@ void TForm10::PrvwPictClick(WagonImageWidget *picture) {
     }
 }
 
-void TForm10::PrvwPictDblClick(WagonImageWidget *) { DeferredDelete(); }
+void TForm10::PrvwPictDblClick(WagonImageWidget *picture) {
+    if (positionOf(picture) == 0)
+        return;
+    // The second press of a double click is a mouse-down too.
+    PrvwPictMouseDown(picture);
+    DeferredDelete();
+}
 
 void TForm10::PrvwPictContextPopup(WagonImageWidget *picture, int x, QPoint globalPos) {
     CompositionEditor *ed = compositionEditor();

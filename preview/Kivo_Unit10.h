@@ -127,6 +127,9 @@ class TForm10 : public QWidget {
     void releaseHeldKey() { KeyHeld = false; }
     bool held(int key) const { return KeyHeld && key != 0 && HeldKey == key; }
     void DeferredDelete();
+    // The composition position (from 1) of a picture's name; 0 when it lies
+    // outside the composition.
+    int positionOf(const WagonImageWidget *picture) const;
     void placeItemDialog(WagonImageWidget *picture, int x);
     void layoutView();
     void layoutControls();

@@ -88,8 +88,10 @@ void TForm12::BuildCopyStrip() {
                 ++contributing_;
         }
     }
+    // The panel is as high as this copy needs, also after a taller one.
+    copyHeight_ = h;
+    PictPanel3->resize(PictPanel3->width(), h);
     if (h > kBand) {
-        PictPanel3->resize(PictPanel3->width(), h);
         for (QObject *o : PictPanel3->children())
             if (o->isWidgetType() && isCopyPicture(o)) {
                 auto *w = static_cast<QWidget *>(o);
@@ -102,7 +104,7 @@ void TForm12::BuildCopyStrip() {
 QImage TForm12::RenderCopyStrip() const {
     if (contributing_ == 0)
         return QImage();
-    const int w = PictPanel3->width(), h = PictPanel3->height();
+    const int w = PictPanel3->width(), h = copyHeight_;
     QImage out;
     if (std::int64_t(w) * h * 4 <= maxCopyBytes)
         out = QImage(w, h, QImage::Format_RGB32);

@@ -43,6 +43,7 @@ class TForm12 : public QWidget {
 
   private:
     int contributing_ = 0; // pictures that loaded with a width
+    int copyHeight_ = 95;  // the height of the picture: the tallest, at least 95
 };
 
 } // namespace kivo
