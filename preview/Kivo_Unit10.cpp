@@ -172,13 +172,15 @@ TForm10::TForm10(QWidget *parent)
     move(0, area.height() - frameGeometry().height());
     layoutControls();
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!now || now->window() != this)
             releaseHeldKey();
     });
 }
 
 TForm10::~TForm10() {
+    // The focus moves while the controls go: nothing of this window runs then.
+    disconnect(focusConnection_);
     qApp->removeEventFilter(this);
     if (forms().Form10 == this)
         forms().Form10 = nullptr;

@@ -136,6 +136,7 @@ class TForm10 : public QWidget {
     void setTrainNameCaption(const QByteArray &caption);
 
     QByteArray trainNameCaption_;
+    QMetaObject::Connection focusConnection_;
 };
 
 } // namespace kivo

@@ -3,6 +3,7 @@
 #include "catalogue/Forms.h"
 #include "catalogue/ListHelpersGui.h"
 #include "catalogue/ScrollBoxWidget.h"
+#include "catalogue/TextHelpers.h"
 #include "catalogue/WagonImageWidget.h"
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
@@ -79,7 +80,7 @@ void TForm12::BuildCopyStrip() {
         image->setAutoSize(true);
         image->move(int(x), 0);
         WagonInfo info;
-        if (loadCompositionPicture(image, available, toAnsi(composition->item(i)->text()), info)) {
+        if (loadCompositionPicture(image, FindExactItem(available, toAnsi(composition->item(i)->text())), info)) {
             x += image->width();
             image->move(image->x(), kBand - image->height());
             h = std::max(h, image->height());

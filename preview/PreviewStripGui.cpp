@@ -61,8 +61,7 @@ void setHint(WagonImageWidget *image, const QByteArray &item, const WagonInfo &i
 
 // A new picture of the strip at left x, loaded; its natural size is 0 x 0
 // when it did not load.
-StripPicture newPicture(TForm10 *form, QFrame *panel, int position, int x, const QList<QByteArray> &available,
-                        const QByteArray &item) {
+StripPicture newPicture(TForm10 *form, QFrame *panel, int position, int x, int catalogueRow, const QByteArray &item) {
     auto *image = new WagonImageWidget(panel);
     image->setObjectName(QString::fromLatin1(stripPictureName("WagonPict", position)));
     image->setAutoSize(true);
@@ -70,7 +69,7 @@ StripPicture newPicture(TForm10 *form, QFrame *panel, int position, int x, const
     form->attachPicture(image);
     StripPicture p{image, {}};
     WagonInfo info;
-    if (loadCompositionPicture(image, available, item, info)) {
+    if (loadCompositionPicture(image, catalogueRow, info)) {
         setHint(image, item, info);
         p.natural = {image->pictureWidth(), image->pictureHeight()};
     } else {
@@ -129,9 +128,10 @@ void AppendPreviewPicture(Context c, std::size_t p) {
     // name of its own place there, so that no two pictures ever share a
     // name or a place, even on a strip that no longer follows the list.
     const int x = s.pictures.empty() ? 0 : s.pictures.back().image->x() + s.pictures.back().image->width();
-    const QList<QByteArray> available = listItems(c.editor->availableList());
-    StripPicture pic = newPicture(c.form, s.panel, int(s.pictures.size()) + 1, x, available,
-                                  itemText(c.editor->compositionList(), int(p)));
+    // One look-up in the available list, without taking all its texts.
+    const QByteArray item = itemText(c.editor->compositionList(), int(p));
+    StripPicture pic = newPicture(c.form, s.panel, int(s.pictures.size()) + 1, x,
+                                  FindExactItem(c.editor->availableList(), item), item);
     s.pictures.push_back(pic);
     if (pic.image->shown()) {
         s.StripNaturalWidth += pic.natural.width;
@@ -174,11 +174,10 @@ void SwapPreviewPictures(Context c, std::size_t p) {
 
 QByteArray stripPictureName(const char *prefix, int position) { return QByteArray(prefix) + QByteArray::number(position); }
 
-bool loadCompositionPicture(WagonImageWidget *image, const QList<QByteArray> &available, const QByteArray &item,
-                            WagonInfo &info) {
+bool loadCompositionPicture(WagonImageWidget *image, int catalogueRow, WagonInfo &info) {
     bool loaded = false;
     try {
-        loaded = LoadWagonPicture(image, FindExactItem(available, item), info);
+        loaded = LoadWagonPicture(image, catalogueRow, info);
     } catch (const PlatformError &) {
         loaded = false;
     }
@@ -223,7 +222,8 @@ void BuildPreviewStrip() {
         const int count = composition->count();
         pictures.reserve(std::size_t(count));
         for (int i = 0; i < count; ++i) {
-            StripPicture p = newPicture(form, panel, i + 1, int(x), available, itemText(composition, i));
+            const QByteArray item = itemText(composition, i);
+            StripPicture p = newPicture(form, panel, i + 1, int(x), FindExactItem(available, item), item);
             x += p.natural.width;
             pictures.push_back(p);
         }

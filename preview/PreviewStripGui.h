@@ -61,12 +61,11 @@ void KeepPreviewHeight();
 // prefix followed by the position in decimal.
 QByteArray stripPictureName(const char *prefix, int position);
 
-// Loads the picture of the composition item itemText (looked up, case
-// counted, in available, whose positions are catalogue positions) into image
+// Loads the picture of catalogue position catalogueRow (the position of a
+// composition item's text in the available list, -1 when absent) into image
 // with LoadWagonPicture. A picture in a foreign format, or one that cannot be
 // read, counts as one that does not load: hidden, size 0. Gives whether it
 // loaded; on success only the screen form of the picture is kept.
-bool loadCompositionPicture(WagonImageWidget *image, const QList<QByteArray> &available, const QByteArray &itemText,
-                            WagonInfo &info);
+bool loadCompositionPicture(WagonImageWidget *image, int catalogueRow, WagonInfo &info);
 
 } // namespace kivo
