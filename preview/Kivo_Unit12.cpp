@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 
 namespace kivo {
@@ -34,6 +36,75 @@ void paintGreen(QWidget *w) {
 }
 
 bool isCopyPicture(const QObject *o) { return o->objectName().startsWith(QLatin1String("WagonPictC")); }
+
+struct Mapping {
+    void *address;
+    std::size_t bytes;
+};
+
+void unmap(void *info) {
+    auto *m = static_cast<Mapping *>(info);
+    munmap(m->address, m->bytes);
+    delete m;
+}
+
+// An opaque 32-bit image of w x h; null when it cannot be had. A long train
+// gives tens of megabytes, fresh from the system for each copy: the memory
+// is asked for in large pages where the system has them and mapped in one
+// step, rather than page by page as the painter first touches it.
+QImage newCopyImage(int w, int h) {
+    const std::size_t bytes = std::size_t(w) * 4 * std::size_t(h);
+    if (bytes < (std::size_t(8) << 20))
+        return QImage(w, h, QImage::Format_RGB32);
+    void *address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return QImage();
+    madvise(address, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(address, bytes, MADV_POPULATE_WRITE);
+#endif
+    auto *mapping = new Mapping{address, bytes};
+    QImage image(static_cast<uchar *>(address), w, h, qsizetype(w) * 4, QImage::Format_RGB32, unmap, mapping);
+    if (image.isNull())
+        unmap(mapping);
+    return image;
+}
+
+// Writes a loaded picture, opaque, into out at x, y, row by row in the
+// picture's own format (the reader's 8-bit, 24-bit and 32-bit forms).
+void copyPicture(QImage &out, const QImage &picture, int x, int y) {
+    const int w = picture.width(), h = picture.height();
+    if (picture.format() == QImage::Format_Indexed8) {
+        QRgb table[256];
+        std::fill(std::begin(table), std::end(table), 0xFF000000u);
+        const QList<QRgb> colours = picture.colorTable();
+        for (qsizetype i = 0; i < colours.size() && i < 256; ++i)
+            table[i] = colours[i] | 0xFF000000u;
+        for (int row = 0; row < h; ++row) {
+            const uchar *src = picture.constScanLine(row);
+            auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y + row)) + x;
+            for (int i = 0; i < w; ++i)
+                dst[i] = table[src[i]];
+        }
+        return;
+    }
+    if (picture.format() == QImage::Format_BGR888) {
+        for (int row = 0; row < h; ++row) {
+            const uchar *src = picture.constScanLine(row);
+            auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y + row)) + x;
+            for (int i = 0; i < w; ++i, src += 3)
+                dst[i] = 0xFF000000u | QRgb(src[2]) << 16 | QRgb(src[1]) << 8 | src[0];
+        }
+        return;
+    }
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < h; ++row) {
+        const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(row));
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y + row)) + x;
+        for (int i = 0; i < w; ++i)
+            dst[i] = src[i] | 0xFF000000u;
+    }
+}
 } // namespace
 
 // Far above any train (120 wagons of 600 x 95 take 27 MB) and below what a
@@ -78,6 +149,8 @@ void TForm12::BuildCopyStrip() {
         auto *image = new WagonImageWidget(PictPanel3);
         image->setObjectName(QString::fromLatin1(stripPictureName("WagonPictC", i + 1)));
         image->setAutoSize(true);
+        // Never drawn on the screen: the copy takes the loaded picture itself.
+        image->setLazyConversion(true);
         image->move(int(x), 0);
         WagonInfo info;
         if (loadCompositionPicture(image, FindExactItem(available, toAnsi(composition->item(i)->text())), info)) {
@@ -108,17 +181,34 @@ QImage TForm12::RenderCopyStrip() const {
     const int w = PictPanel3->width(), h = copyHeight_;
     QImage out;
     if (std::int64_t(w) * h * 4 <= maxCopyBytes)
-        out = QImage(w, h, QImage::Format_RGB32);
+        out = newCopyImage(w, h);
     if (out.isNull())
         throw PlatformError(QStringLiteral("Out of system resources"));
-    out.fill(kPureGreen);
-    QPainter painter(&out);
+    // The pictures stand side by side from 0 on the bottom edge and together
+    // take the whole width: each column is the picture's below its top and
+    // pure green above it.
+    QPainter painter;
     for (const QObject *o : PictPanel3->children()) {
         if (!o->isWidgetType() || !isCopyPicture(o))
             continue;
         const auto *image = static_cast<const WagonImageWidget *>(o);
-        if (image->shown() && !image->pixmap().isNull())
-            painter.drawPixmap(image->pos(), image->pixmap());
+        if (!image->shown() || image->width() <= 0)
+            continue;
+        const QRect r(image->x(), image->y(), image->width(), image->height());
+        for (int row = 0; row < r.top(); ++row)
+            std::fill_n(reinterpret_cast<QRgb *>(out.scanLine(row)) + r.left(), r.width(), kPureGreen);
+        // The picture's pure green pixels would let the pure green background
+        // show: the loaded picture itself gives the same pixels.
+        const QImage &loaded = image->loadedPicture();
+        if (!loaded.isNull() && !loaded.hasAlphaChannel() && loaded.size() == r.size()) {
+            copyPicture(out, loaded, r.left(), r.top());
+        } else {
+            for (int row = r.top(); row < h; ++row)
+                std::fill_n(reinterpret_cast<QRgb *>(out.scanLine(row)) + r.left(), r.width(), kPureGreen);
+            if (!painter.isActive())
+                painter.begin(&out);
+            painter.drawPixmap(r.topLeft(), image->pixmap());
+        }
     }
     return out;
 }

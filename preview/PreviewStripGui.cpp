@@ -65,6 +65,7 @@ StripPicture newPicture(TForm10 *form, QFrame *panel, int position, int x, int c
     auto *image = new WagonImageWidget(panel);
     image->setObjectName(QString::fromLatin1(stripPictureName("WagonPict", position)));
     image->setAutoSize(true);
+    image->setLazyConversion(true);
     image->move(x, 0);
     form->attachPicture(image);
     StripPicture p{image, {}};
@@ -186,7 +187,6 @@ bool loadCompositionPicture(WagonImageWidget *image, int catalogueRow, WagonInfo
         image->hide();
         return false;
     }
-    image->releaseSource();
     return true;
 }
 

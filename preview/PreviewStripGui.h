@@ -65,7 +65,7 @@ QByteArray stripPictureName(const char *prefix, int position);
 // composition item's text in the available list, -1 when absent) into image
 // with LoadWagonPicture. A picture in a foreign format, or one that cannot be
 // read, counts as one that does not load: hidden, size 0. Gives whether it
-// loaded; on success only the screen form of the picture is kept.
+// loaded.
 bool loadCompositionPicture(WagonImageWidget *image, int catalogueRow, WagonInfo &info);
 
 } // namespace kivo
