@@ -521,7 +521,9 @@ void TForm10::setTrainNameCaption(const QByteArray &caption) {
 
 int TForm10::positionOf(const WagonImageWidget *picture) const {
     CompositionEditor *ed = compositionEditor();
-    if (!ed || !picture)
+    // Only the pictures of the strip in force: one of a strip that is being
+    // let go may still see the end of a click.
+    if (!ed || !picture || !strip.panel || picture->parentWidget() != strip.panel)
         return 0;
     const QString name = picture->objectName();
     if (!name.startsWith(QLatin1String("WagonPict")))

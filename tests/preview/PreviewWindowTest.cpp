@@ -4,6 +4,7 @@
 #include "PreviewFixture.h"
 
 #include "platform/Files.h"
+#include "settings/Kivo_Unit2.h"
 #include "tools/fixtures/LanguageFileText.h"
 
 #include <QApplication>
@@ -441,4 +442,34 @@ TEST_F(PreviewWindowTest, CtrlTabGoesToTheEditor) {
     press(Qt::Key_Tab, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor.get(); }));
     EXPECT_FALSE(form->KeyHeld);
+}
+
+TEST_F(PreviewWindowTest, ActivatingTheMinimizedWindowRestoresTheEditorAndKeepsTheTexts) {
+    dir.write("../Kivo_Vovo.lng", fixtures::languageFileText());
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    fourWagons();
+    EXPECT_EQ(form->Remove1->text(), "&Delete");
+    k().settings.CurrentLanguage = "Deutsch";
+    editor->setWindowState(Qt::WindowMinimized);
+    form->setWindowState(Qt::WindowMinimized);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form, &activate);
+    EXPECT_FALSE(editor->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(form->Remove1->text(), "&Delete");
+    EXPECT_EQ(form->DeleteKey, 'D');
+    form->setWindowState(Qt::WindowNoState);
+    QApplication::sendEvent(form, &activate);
+    EXPECT_EQ(form->Remove1->text(), "Lö&schen");
+    EXPECT_EQ(form->DeleteKey, 'S');
+}
+
+TEST_F(PreviewWindowTest, TheMainWindowsActivationPutsThePreviewAtTheBottom) {
+    TForm2 main;
+    k().start.AllWindowsCreated = true;
+    form->move(70, 30);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&main, &activate);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(0, area.height() - form->frameGeometry().height()));
 }
