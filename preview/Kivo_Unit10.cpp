@@ -404,10 +404,14 @@ bool TForm10::eventFilter(QObject *watched, QEvent *e) {
 
 void TForm10::contextMenuEvent(QContextMenuEvent *e) {
     // A menu asked for from the keyboard: the item dialog sits centred on top
-    // of the window, the menu opens at the view.
+    // of the window, the menu opens at the view. The mouse opens the menu
+    // only over the view and the pictures.
+    if (e->reason() != QContextMenuEvent::Keyboard) {
+        e->ignore();
+        return;
+    }
     guarded([this] { placeItemDialog(nullptr, -1); });
-    PictPopupMnu->popup(e->reason() == QContextMenuEvent::Keyboard ? PictScrlBx->mapToGlobal(QPoint(0, 0))
-                                                                  : e->globalPos());
+    PictPopupMnu->popup(PictScrlBx->mapToGlobal(QPoint(0, 0)));
     e->accept();
 }
 
