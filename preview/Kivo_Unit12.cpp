@@ -3,7 +3,6 @@
 #include "catalogue/Forms.h"
 #include "catalogue/ListHelpersGui.h"
 #include "catalogue/ScrollBoxWidget.h"
-#include "catalogue/TextHelpers.h"
 #include "catalogue/WagonImageWidget.h"
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
@@ -141,7 +140,7 @@ void TForm12::BuildCopyStrip() {
     if (!ed)
         return;
     QListWidget *composition = ed->compositionList();
-    const QList<QByteArray> available = listItems(ed->availableList());
+    const ExactItemIndex available(listItems(ed->availableList()));
     std::int64_t x = 0;
     int h = kBand;
     contributing_ = 0;
@@ -153,7 +152,7 @@ void TForm12::BuildCopyStrip() {
         image->setLazyConversion(true);
         image->move(int(x), 0);
         WagonInfo info;
-        if (loadCompositionPicture(image, FindExactItem(available, toAnsi(composition->item(i)->text())), info)) {
+        if (loadCompositionPicture(image, available.find(toAnsi(composition->item(i)->text())), info)) {
             x += image->width();
             image->move(image->x(), kBand - image->height());
             h = std::max(h, image->height());

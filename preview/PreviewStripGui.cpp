@@ -173,6 +173,12 @@ void SwapPreviewPictures(Context c, std::size_t p) {
 
 } // namespace
 
+ExactItemIndex::ExactItemIndex(const QList<QByteArray> &items) {
+    index_.reserve(items.size());
+    for (qsizetype i = items.size() - 1; i >= 0; --i)
+        index_.insert(items[i], int(i)); // the first of equal texts is inserted last
+}
+
 QByteArray stripPictureName(const char *prefix, int position) { return QByteArray(prefix) + QByteArray::number(position); }
 
 bool loadCompositionPicture(WagonImageWidget *image, int catalogueRow, WagonInfo &info) {
@@ -218,12 +224,12 @@ void BuildPreviewStrip() {
     std::vector<StripPicture> pictures;
     std::int64_t x = 0;
     try {
-        const QList<QByteArray> available = listItems(c.editor->availableList());
+        const ExactItemIndex available(listItems(c.editor->availableList()));
         const int count = composition->count();
         pictures.reserve(std::size_t(count));
         for (int i = 0; i < count; ++i) {
             const QByteArray item = itemText(composition, i);
-            StripPicture p = newPicture(form, panel, i + 1, int(x), FindExactItem(available, item), item);
+            StripPicture p = newPicture(form, panel, i + 1, int(x), available.find(item), item);
             x += p.natural.width;
             pictures.push_back(p);
         }

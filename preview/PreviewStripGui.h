@@ -13,6 +13,7 @@
 #include "preview/StripLayout.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 
 #include <cstdint>
@@ -60,6 +61,20 @@ void KeepPreviewHeight();
 // The picture name of a composition position counted from 1:
 // prefix followed by the position in decimal.
 QByteArray stripPictureName(const char *prefix, int position);
+
+// The positions of the available list's texts for a whole composition:
+// find() gives, for every text, what FindExactItem gives (the first item
+// equal to it, case counted; -1 when none), in constant time, so that a
+// train of hundreds of items is not looked up in a list of thousands one
+// item at a time.
+class ExactItemIndex {
+  public:
+    explicit ExactItemIndex(const QList<QByteArray> &items);
+    int find(const QByteArray &text) const { return index_.value(text, -1); }
+
+  private:
+    QHash<QByteArray, int> index_;
+};
 
 // Loads the picture of catalogue position catalogueRow (the position of a
 // composition item's text in the available list, -1 when absent) into image

@@ -2,6 +2,10 @@
 // the train editor drives it: build, zoom, append, remove, swap, clear.
 #include "PreviewFixture.h"
 
+#include "catalogue/TextHelpers.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -289,4 +293,31 @@ TEST_F(StripTest, SwitchingThePreviewOnAfterAnAddBuildsTheStripAnew) {
     EXPECT_TRUE(k().settings.CompositionPreviewOn);
     expectStripFollows({"One", "Two"});
     EXPECT_EQ(form->strip.StripWidth, 450);
+}
+
+TEST(ExactItemIndexTest, FindsWhatFindExactItemFinds) {
+    const QList<QByteArray> items{"Abc", "ABC", "Twin", "twin", "Twin", "", "Zug\xe4"};
+    const ExactItemIndex index(items);
+    for (const QByteArray &text : {QByteArray("Abc"), QByteArray("ABC"), QByteArray("abc"), QByteArray("Twin"),
+                                   QByteArray("twin"), QByteArray(""), QByteArray("Zug\xe4"), QByteArray("Zug")})
+        EXPECT_EQ(index.find(text), FindExactItem(items, text)) << text.constData();
+    EXPECT_EQ(index.find("Twin"), 2);
+    EXPECT_EQ(ExactItemIndex({}).find("Twin"), -1);
+}
+
+// Two vehicles with one name: the strip and the copy show the first.
+TEST_F(StripTest, OfTwoVehiclesWithOneNameTheFirstIsShown) {
+    wagon("Twin", {210, 50});
+    const int second = wagon("Twin2", {330, 70});
+    k().WagonTable[std::size_t(second)].Info.Name = "Twin";
+    editor->ListBox1->item(second)->setText("Twin");
+    zoom(1);
+    previewOn();
+    editor->load({"Twin", "Twin"});
+    EXPECT_EQ(picture(1)->size(), QSize(210, 50));
+    EXPECT_EQ(picture(2)->size(), QSize(210, 50));
+    editor->add("Twin");
+    EXPECT_EQ(picture(3)->size(), QSize(210, 50));
+    form->Copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(630, 95));
 }
