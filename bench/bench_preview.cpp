@@ -81,13 +81,21 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
+// The yardstick: the 300 pictures read and decoded, and held, as a strip
+// holds them (they are let go untimed).
 void BM_DecodeTrainPictures(benchmark::State &state) {
     const QByteArray dir = gWorld->list.WagonDir() + "\\";
-    for (auto _ : state)
+    std::vector<kivo::BmpPicture> pictures;
+    pictures.reserve(gWorld->trainFiles.size());
+    for (auto _ : state) {
         for (const QByteArray &f : gWorld->trainFiles) {
-            kivo::BmpPicture p = kivo::BmpReader::read(kivo::readFile(dir + f));
-            benchmark::DoNotOptimize(p.image.constBits());
+            pictures.push_back(kivo::BmpReader::read(kivo::readFile(dir + f)));
+            benchmark::DoNotOptimize(pictures.back().image.constBits());
         }
+        state.PauseTiming();
+        pictures.clear();
+        state.ResumeTiming();
+    }
 }
 
 void BM_BuildStrip(benchmark::State &state) {
