@@ -27,37 +27,54 @@ QImage unmasked(const QImage &masked) {
 }
 } // namespace
 
-void WagonImageWidget::convert() {
+void WagonImageWidget::convertNow() const {
     if (source_.isNull())
         pixmap_ = QPixmap();
     else if (transparent_)
         pixmap_ = QPixmap::fromImage(sourceMasked_ ? source_ : maskedPicture(source_), Qt::NoFormatConversion);
     else
         pixmap_ = QPixmap::fromImage(sourceMasked_ ? unmasked(source_) : source_);
+    converted_ = true;
+    if (lazy_)
+        source_ = QImage();
+}
+
+void WagonImageWidget::convert() {
+    converted_ = false;
+    if (!lazy_)
+        convertNow();
+}
+
+const QPixmap &WagonImageWidget::pixmap() const {
+    if (!converted_)
+        convertNow();
+    return pixmap_;
 }
 
 void WagonImageWidget::setMaskedPicture(const QImage &premultiplied) {
     source_ = premultiplied;
     sourceMasked_ = true;
+    size_ = premultiplied.isNull() ? QSize(0, 0) : premultiplied.size();
     convert();
     if (autoSize_)
-        resize(pixmap_.size());
+        resize(size_);
     update();
 }
 
 void WagonImageWidget::setPicture(const QImage &image) {
     source_ = image;
     sourceMasked_ = false;
+    size_ = image.isNull() ? QSize(0, 0) : image.size();
     convert();
     if (autoSize_)
-        resize(pixmap_.size());
+        resize(size_);
     update();
 }
 
 void WagonImageWidget::setAutoSize(bool on) {
     autoSize_ = on;
     if (on)
-        resize(pixmap_.size());
+        resize(size_);
 }
 
 void WagonImageWidget::setStretch(bool on) {
@@ -71,19 +88,24 @@ void WagonImageWidget::setTransparent(bool on) {
     if (transparent_ == on)
         return;
     transparent_ = on;
+    // A lazily converted picture that is already in the screen's form stays
+    // as it is: its loaded form is gone.
+    if (lazy_ && converted_ && source_.isNull() && !pixmap_.isNull())
+        return;
     convert();
     update();
 }
 
 void WagonImageWidget::paintEvent(QPaintEvent *) {
-    if (pixmap_.isNull())
+    const QPixmap &picture = pixmap();
+    if (picture.isNull())
         return;
     QPainter painter(this);
     if (stretch_) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawPixmap(rect(), pixmap_);
+        painter.drawPixmap(rect(), picture);
     } else {
-        painter.drawPixmap(0, 0, pixmap_);
+        painter.drawPixmap(0, 0, picture);
     }
 }
 

@@ -27,10 +27,14 @@ class WagonImageWidget : public QWidget {
     // pixels show pure green again.
     void setMaskedPicture(const QImage &premultiplied);
 
-    const QPixmap &pixmap() const { return pixmap_; }
-    QSize pictureSize() const { return pixmap_.size(); }
-    int pictureWidth() const { return pixmap_.width(); }
-    int pictureHeight() const { return pixmap_.height(); }
+    // The picture in the screen's format (converted now if that was put off).
+    const QPixmap &pixmap() const;
+    QSize pictureSize() const { return size_; }
+    int pictureWidth() const { return size_.width(); }
+    int pictureHeight() const { return size_.height(); }
+    // The picture as it was loaded; null once a lazily converted picture has
+    // been converted.
+    const QImage &loadedPicture() const { return source_; }
 
     bool autoSize() const { return autoSize_; }
     // Switching it on sizes the control to the picture at once.
@@ -40,6 +44,11 @@ class WagonImageWidget : public QWidget {
     bool transparent() const { return transparent_; }
     // Takes effect for the next picture and converts the current one again.
     void setTransparent(bool on);
+    // With lazy conversion on, a new picture is kept as loaded and converted
+    // when it is first drawn (or its pixmap is asked for); the loaded form is
+    // then let go, so that the control holds one copy of its picture. The
+    // preview strip holds hundreds of pictures of which a few are in view.
+    void setLazyConversion(bool on) { lazy_ = on; }
 
     // The control's own visibility flag (shown even while its window is not).
     bool shown() const { return !isHidden(); }
@@ -61,10 +70,14 @@ class WagonImageWidget : public QWidget {
 
   private:
     void convert();
+    void convertNow() const;
 
-    QImage source_;
+    mutable QImage source_;
     bool sourceMasked_ = false; // source_ is a masked picture
-    QPixmap pixmap_;
+    mutable QPixmap pixmap_;
+    mutable bool converted_ = true;
+    QSize size_{0, 0};
+    bool lazy_ = false;
     bool autoSize_ = true;
     bool stretch_ = false;
     bool transparent_ = false;

@@ -7,7 +7,9 @@
 // The public members below are what the editor and the main window use; keep
 // their names and types.
 #include "catalogue/Kivo_List.h"
+#include "preview/PreviewStripGui.h"
 
+#include <QByteArray>
 #include <QWidget>
 
 class QAction;
@@ -20,6 +22,7 @@ class QScrollBar;
 namespace kivo {
 
 class ScrollBoxWidget;
+class WagonImageWidget;
 
 class TForm10 : public QWidget {
     Q_OBJECT
@@ -40,7 +43,9 @@ class TForm10 : public QWidget {
     QLabel *StretchLbl = nullptr;
     QMenu *PictPopupMnu = nullptr;
     QAction *TrainName = nullptr;
+    QAction *N2 = nullptr;
     QAction *ClrSetMnuItem = nullptr;
+    QAction *N1 = nullptr;
     QAction *Moveleft1 = nullptr;
     QAction *Moveright1 = nullptr;
     QAction *Remove1 = nullptr;
@@ -57,7 +62,81 @@ class TForm10 : public QWidget {
     // panel.
     void SetPictureBackground(Colour colour);
     // Runs the zoom of the checked zoom button (after Undo, from the editor).
+    // With no button checked the stored level stays and is applied again.
     void ZoomRdBtnClick();
+
+    // Handlers of the window, run as the user's actions run them.
+    void SelectPreviewItem(WagonImageWidget *picture);
+    void PrvwPictMouseDown(WagonImageWidget *picture);
+    void PrvwPictClick(WagonImageWidget *picture);
+    void PrvwPictDblClick(WagonImageWidget *picture);
+    // x is the mouse position in the picture, -1 for a menu asked for from
+    // the keyboard; globalPos is where the menu opens.
+    void PrvwPictContextPopup(WagonImageWidget *picture, int x, QPoint globalPos);
+    void PictScrlBxMouseDown();
+    void PictScrlBxClick();
+    void PictPopupMnuPopup();
+    void TrainNameClick();
+    void ClrSetMnuItemClick();
+    void Moveleft1Click();
+    void Moveright1Click();
+    void Remove1Click();
+    void Copy1Click();
+    void ZoomTrkBarChange();
+    // The composition onto the clipboard as one picture (nothing while the
+    // composition is empty).
+    void Copy();
+
+    // Held-key state (a key pressed in the window and not yet released).
+    bool KeyHeld = false;
+    int HeldKey = 0;
+    int MoveLeftKey = 0;
+    int MoveRightKey = 0;
+    int DeleteKey = 0;
+    int CopyKey = 0;
+
+    // The strip (PreviewStripGui.h works on it).
+    PreviewStripState strip;
+    // A new, hidden strip panel "PictPanel2" in the view at 0,0, 185 x 95.
+    QFrame *newStripPanel();
+    // The rail "RailPnl" along the bottom row of a strip panel.
+    QFrame *newRail(QFrame *panel);
+    // Connects a strip picture's mouse events to the window's handlers.
+    void attachPicture(WagonImageWidget *picture);
+    // The disabled placeholder bar below the view instead of the view's own.
+    void setPlaceholderShown(bool shown);
+
+  protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+  private:
+    void FormActivate();
+    void FormDeactivate();
+    void FormResize();
+    void FormClose();
+    // Gives whether the key was taken (Ctrl+Tab, Ctrl+C).
+    bool FormKeyDown(QKeyEvent *e);
+    void FormKeyUp(QKeyEvent *e);
+    void HeightRule();
+    void restoreEditor();
+    void releaseHeldKey() { KeyHeld = false; }
+    bool held(int key) const { return KeyHeld && key != 0 && HeldKey == key; }
+    void DeferredDelete();
+    // The composition position (from 1) of a picture's name; 0 when it lies
+    // outside the composition.
+    int positionOf(const WagonImageWidget *picture) const;
+    void placeItemDialog(WagonImageWidget *picture, int x);
+    void layoutView();
+    void layoutControls();
+    void setTrainNameCaption(const QByteArray &caption);
+
+    QByteArray trainNameCaption_;
+    QMetaObject::Connection focusConnection_;
 };
 
 } // namespace kivo

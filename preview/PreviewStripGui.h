@@ -4,9 +4,41 @@
 // on the one strip of the run and reads the editor through
 // compositionEditor(). Each does nothing while the preview window or the
 // editor does not exist.
+//
+// The pictures are named "WagonPict" followed by their composition position
+// counted from 1, the strip panel "PictPanel2" and its rail "RailPnl"; the
+// program itself holds the pictures in composition order and never looks
+// them up by name.
+#include "catalogue/WagonInfo.h"
+#include "preview/StripLayout.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+
 #include <cstdint>
+#include <vector>
+
+class QFrame;
 
 namespace kivo {
+
+class WagonImageWidget;
+
+// One picture of the strip and its natural size (0 x 0 when it did not load).
+struct StripPicture {
+    WagonImageWidget *image = nullptr;
+    StripPictureSize natural;
+};
+
+// The strip state of the preview window.
+struct PreviewStripState {
+    QFrame *panel = nullptr;            // the strip panel in force ("PictPanel2")
+    QFrame *rail = nullptr;             // its rail ("RailPnl")
+    std::vector<StripPicture> pictures; // in composition order
+    int StripWidth = 0;                 // sum of the displayed widths; the panel's width
+    std::int64_t StripNaturalWidth = 0; // sum of the natural widths of the pictures that loaded
+};
 
 // The editor's PreviewChkBx changed (by the user or the program): switches
 // the preview on or off.
@@ -25,5 +57,30 @@ void ClearPreviewStrip();
 void PlacePreviewStrip();
 // Keeps the view 95 pixels high inside.
 void KeepPreviewHeight();
+
+// The picture name of a composition position counted from 1:
+// prefix followed by the position in decimal.
+QByteArray stripPictureName(const char *prefix, int position);
+
+// The positions of the available list's texts for a whole composition:
+// find() gives, for every text, what FindExactItem gives (the first item
+// equal to it, case counted; -1 when none), in constant time, so that a
+// train of hundreds of items is not looked up in a list of thousands one
+// item at a time.
+class ExactItemIndex {
+  public:
+    explicit ExactItemIndex(const QList<QByteArray> &items);
+    int find(const QByteArray &text) const { return index_.value(text, -1); }
+
+  private:
+    QHash<QByteArray, int> index_;
+};
+
+// Loads the picture of catalogue position catalogueRow (the position of a
+// composition item's text in the available list, -1 when absent) into image
+// with LoadWagonPicture. A picture in a foreign format, or one that cannot be
+// read, counts as one that does not load: hidden, size 0. Gives whether it
+// loaded.
+bool loadCompositionPicture(WagonImageWidget *image, int catalogueRow, WagonInfo &info);
 
 } // namespace kivo

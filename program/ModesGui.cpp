@@ -8,6 +8,7 @@
 #include "editor/Kivo_Unit7.h"
 #include "editor/Kivo_Unit8.h"
 #include "preview/Kivo_Unit10.h"
+#include "preview/Kivo_Unit12.h"
 #include "program/Kivo_Unit1.h"
 #include "platform/FirstFrameGui.h"
 #include "program/Kivo_Unit9.h"
@@ -34,7 +35,7 @@ TForm2 *createConfigurationWindows() {
     auto *editor = new TForm7;
     new TForm8(editor);
     new TForm10(editor);
-    // TForm12 (copy window) comes here.
+    new TForm12;
     new TForm11;
     new TForm13;
     kivo().start.AllWindowsCreated = true;

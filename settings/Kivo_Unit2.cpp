@@ -15,6 +15,7 @@
 #include "settings/HelpTexts.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
+#include "preview/Kivo_Unit10.h"
 #include "resources/Artwork.h"
 #include "settings/Kivo_Unit3.h"
 #include "settings/Kivo_Unit4.h"
@@ -245,7 +246,10 @@ void TForm2::FormActivate() {
     CatenaryChkBx->setEnabled(installed);
     FastComputerChkBx->setEnabled(installed);
     kivo().PreviewWindowPlaced = false;
-    // The editor stands directly above the preview window (placed first).
+    // The preview window goes to the bottom of the work area, and the editor
+    // stands directly above it.
+    if (s.AllWindowsCreated && forms().Form10)
+        forms().Form10->PlaceAtBottom();
     if (s.AllWindowsCreated && forms().Form7 && forms().Form10)
         forms().Form7->PlaceAbovePreview(static_cast<QWidget *>(forms().Form10)->frameGeometry().y());
     if (installCheckPending_) {

@@ -1,0 +1,297 @@
+// The preview strip on a 300-wagon train of 600 x 60 pictures at 8, 16, 24
+// and 32 bits per pixel, from a catalogue of 2,000 wagons, in the preview
+// window on the offscreen platform:
+// - building the strip beside decoding the same 300 pictures (target <= 1.3 x);
+// - Remove of the middle item, Swap and a re-zoom at level 4 (each <= 1 ms);
+// - Append (at most one decode + 1 ms);
+// - the copy to the clipboard beside decoding the pictures (target <= 2 x);
+// - the memory the strip adds per picture (target <= 1.2 x width x height x 4).
+// Prints the medians and the ratios against their targets at the end.
+#include "catalogue/Kivo_List.h"
+#include "dialogs/Kivo_Unit13.h"
+#include "platform/Ansi.h"
+#include "platform/BmpReader.h"
+#include "platform/Files.h"
+#include "preview/Kivo_Unit10.h"
+#include "preview/Kivo_Unit12.h"
+#include "tests/preview/FakeEditor.h"
+#include "tools/fixtures/BmpWriter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kCatalogue = 2000;
+constexpr int kTrain = 300;
+constexpr int kDistinctPictures = 60;
+constexpr int kWidth = 600, kHeight = 60;
+
+struct World {
+    QTemporaryDir dir;
+    kivo::KivoList list;
+    kivo::test::FakeEditor *editor = nullptr;
+    kivo::TForm10 *form = nullptr;
+    kivo::TForm12 *copy = nullptr;
+    QList<QByteArray> train;
+    std::vector<QByteArray> trainFiles; // the picture file of each train item
+};
+World *gWorld = nullptr;
+
+QImage wagonPicture(int seed) {
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    img.fill(qRgb(0, 255, 0));
+    for (int y = 6; y < kHeight; ++y)
+        for (int x = 4; x < kWidth - 4; ++x) {
+            const bool window = y > 12 && y < 28 && (x % 40) > 8 && (x % 40) < 32;
+            img.setPixel(x, y, window ? qRgb(180, 200, 220 - (x % 40)) : qRgb(100 + seed, 30 + (y % 16), 40 + (x % 60)));
+        }
+    return img;
+}
+
+// What the event loop does between two actions of the user: the posted
+// events (deferred deletes, polish requests) and the paints.
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void setLevel(std::uint16_t level) {
+    gWorld->list.settings.PreviewZoom = level;
+    gWorld->form->PlaceForEditor(0);
+    gWorld->form->resize(1280, 144);
+}
+
+void loadTrain() {
+    gWorld->editor->load(gWorld->train);
+    flushDeletes();
+}
+
+double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The yardstick: the 300 pictures read and decoded, and held, as a strip
+// holds them (they are let go untimed).
+void BM_DecodeTrainPictures(benchmark::State &state) {
+    const QByteArray dir = gWorld->list.WagonDir() + "\\";
+    std::vector<kivo::BmpPicture> pictures;
+    pictures.reserve(gWorld->trainFiles.size());
+    for (auto _ : state) {
+        for (const QByteArray &f : gWorld->trainFiles) {
+            pictures.push_back(kivo::BmpReader::read(kivo::readFile(dir + f)));
+            benchmark::DoNotOptimize(pictures.back().image.constBits());
+        }
+        state.PauseTiming();
+        pictures.clear();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BuildStrip(benchmark::State &state) {
+    setLevel(std::uint16_t(state.range(0)));
+    loadTrain();
+    for (auto _ : state) {
+        kivo::BuildPreviewStrip();
+        state.PauseTiming();
+        flushDeletes();
+        state.ResumeTiming();
+    }
+}
+
+// Each operation is timed alone; the train is put back untimed.
+void BM_RemoveMiddle(benchmark::State &state) {
+    setLevel(std::uint16_t(state.range(0)));
+    loadTrain();
+    auto *ed = gWorld->editor;
+    for (auto _ : state) {
+        ed->select(kTrain / 2);
+        const QByteArray name = kivo::toAnsi(ed->ListBox2->item(kTrain / 2)->text());
+        const auto t0 = std::chrono::steady_clock::now();
+        ed->RemSpdBtnClick();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+        ed->add(name);
+        flushDeletes();
+    }
+}
+
+void BM_Swap(benchmark::State &state) {
+    setLevel(std::uint16_t(state.range(0)));
+    loadTrain();
+    auto *ed = gWorld->editor;
+    for (auto _ : state) {
+        ed->select(kTrain / 2);
+        const auto t0 = std::chrono::steady_clock::now();
+        ed->DownSpdBtnClick();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+    }
+}
+
+// From the natural sizes to the stretched ones, as after a resize of the window.
+void BM_Rezoom4(benchmark::State &state) {
+    setLevel(4);
+    loadTrain();
+    for (auto _ : state) {
+        kivo::ZoomPreviewPicture(1);
+        const auto t0 = std::chrono::steady_clock::now();
+        kivo::ZoomPreviewPicture(4);
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+    }
+}
+
+void BM_Append(benchmark::State &state) {
+    setLevel(std::uint16_t(state.range(0)));
+    loadTrain();
+    auto *ed = gWorld->editor;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ed->add(gWorld->train[kTrain / 3]);
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+        ed->select(kTrain);
+        ed->RemSpdBtnClick();
+        flushDeletes();
+    }
+}
+
+void BM_DecodeOnePicture(benchmark::State &state) {
+    const QByteArray path = gWorld->list.WagonDir() + "\\" + gWorld->trainFiles[kTrain / 3];
+    for (auto _ : state) {
+        kivo::BmpPicture p = kivo::BmpReader::read(kivo::readFile(path));
+        benchmark::DoNotOptimize(p.image.constBits());
+    }
+}
+
+void BM_CopyTrain(benchmark::State &state) {
+    setLevel(2);
+    loadTrain();
+    for (auto _ : state) {
+        gWorld->form->Copy();
+        state.PauseTiming();
+        flushDeletes();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_DecodeTrainPictures)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildStrip)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RemoveMiddle)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Swap)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Rezoom4)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Append)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeOnePicture)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CopyTrain)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &r : runs)
+            if (r.aggregate_name == "median")
+                medians[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit); // seconds
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
+// Heap bytes the strip adds for each picture of a 300-wagon train.
+double bytesPerPicture() {
+    setLevel(2);
+    gWorld->editor->load({});
+    flushDeletes();
+    malloc_trim(0);
+    const std::size_t before = mallinfo2().uordblks;
+    loadTrain();
+    const std::size_t after = mallinfo2().uordblks;
+    return double(after - before) / kTrain;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    World world;
+    gWorld = &world;
+    kivo::setKivo(&world.list);
+    QDir(world.dir.path()).mkpath("Kivo/Trains");
+    world.list.start.SystemRootDir = kivo::toAnsi(world.dir.path());
+    world.list.start.DataDir = world.list.start.SystemRootDir + "\\Kivo";
+    const int depths[] = {8, 16, 24, 32};
+    for (int i = 0; i < kDistinctPictures; ++i) {
+        QFile f(world.dir.path() + "/Kivo/Trains/pict" + QString::number(i) + ".bmp");
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(kivo::fixtures::writeBmp(wagonPicture(i), {depths[i % 4]}));
+    }
+    world.editor = new kivo::test::FakeEditor;
+    for (int i = 0; i < kCatalogue; ++i) {
+        kivo::WagonRecord r;
+        r.Info.Name = "Wagon " + QByteArray::number(10000 + i);
+        r.Info.Bitmap = "pict" + QByteArray::number(i % kDistinctPictures) + ".bmp";
+        world.list.WagonTable.push_back(r);
+        world.editor->ListBox1->addItem(kivo::fromAnsi(r.Info.Name));
+    }
+    world.list.WagonCount = kCatalogue;
+    for (int i = 0; i < kTrain; ++i) {
+        const int row = (i * 6 + 1) % kCatalogue;
+        world.train << world.list.WagonTable[std::size_t(row)].Info.Name;
+        world.trainFiles.push_back(world.list.WagonTable[std::size_t(row)].Info.Bitmap);
+    }
+    auto *item = new kivo::TForm13;
+    world.copy = new kivo::TForm12;
+    world.form = new kivo::TForm10(world.editor);
+    world.editor->PreviewChkBx->setChecked(true);
+    world.form->resize(1280, 144);
+    QCoreApplication::processEvents();
+
+    const double perPicture = bytesPerPicture();
+
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto m = [&](const std::string &name) { return reporter.medians[name]; };
+    const double decode = m("BM_DecodeTrainPictures"), one = m("BM_DecodeOnePicture");
+    if (decode > 0) {
+        for (const char *level : {"2", "4"}) {
+            std::printf("level %s: build of %d wagons %.1f ms, decoding their pictures %.1f ms: ratio %.2f "
+                        "(target <= 1.30)\n",
+                        level, kTrain, m(std::string("BM_BuildStrip/") + level) * 1e3, decode * 1e3,
+                        m(std::string("BM_BuildStrip/") + level) / decode);
+            std::printf("level %s: remove of the middle %.0f us, swap %.0f us (target <= 1000 us each); append %.0f "
+                        "us = one decode (%.0f us) + %.0f us (target <= 1000 us)\n",
+                        level, m(std::string("BM_RemoveMiddle/") + level ) * 1e6,
+                        m(std::string("BM_Swap/") + level ) * 1e6,
+                        m(std::string("BM_Append/") + level ) * 1e6, one * 1e6,
+                        (m(std::string("BM_Append/") + level ) - one) * 1e6);
+        }
+        std::printf("re-zoom at level 4: %.0f us (target <= 1000 us)\n", m("BM_Rezoom4") * 1e6);
+        std::printf("copy of %d wagons %.1f ms: ratio %.2f to decoding (target <= 2.00)\n", kTrain,
+                    m("BM_CopyTrain") * 1e3, m("BM_CopyTrain") / decode);
+    }
+    std::printf("memory the strip adds per picture: %.0f bytes, %.2f x width x height x 4 (target <= 1.20)\n",
+                perPicture, perPicture / (kWidth * kHeight * 4.0));
+    delete world.form;
+    delete world.copy;
+    delete item;
+    delete world.editor;
+    kivo::setKivo(nullptr);
+    benchmark::Shutdown();
+    return 0;
+}

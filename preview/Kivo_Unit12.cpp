@@ -1,0 +1,235 @@
+#include "preview/Kivo_Unit12.h"
+
+#include "catalogue/Forms.h"
+#include "catalogue/ListHelpersGui.h"
+#include "catalogue/ScrollBoxWidget.h"
+#include "catalogue/WagonImageWidget.h"
+#include "platform/Ansi.h"
+#include "platform/HandlerGui.h"
+#include "platform/PlatformError.h"
+#include "preview/CompositionEditorGui.h"
+#include "preview/PreviewStripGui.h"
+
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPainter>
+#include <QScreen>
+
+#include <sys/mman.h>
+
+#include <algorithm>
+
+namespace kivo {
+
+namespace {
+constexpr QRgb kPureGreen = 0xFF00FF00u;
+constexpr int kBand = kStripBaseline;
+
+void paintGreen(QWidget *w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, QColor::fromRgb(kPureGreen));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+bool isCopyPicture(const QObject *o) { return o->objectName().startsWith(QLatin1String("WagonPictC")); }
+
+struct Mapping {
+    void *address;
+    std::size_t bytes;
+};
+
+void unmap(void *info) {
+    auto *m = static_cast<Mapping *>(info);
+    munmap(m->address, m->bytes);
+    delete m;
+}
+
+// An opaque 32-bit image of w x h; null when it cannot be had. A long train
+// gives tens of megabytes, fresh from the system for each copy: the memory
+// is asked for in large pages where the system has them and mapped in one
+// step, rather than page by page as the painter first touches it.
+QImage newCopyImage(int w, int h) {
+    const std::size_t bytes = std::size_t(w) * 4 * std::size_t(h);
+    if (bytes < (std::size_t(8) << 20))
+        return QImage(w, h, QImage::Format_RGB32);
+    void *address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return QImage();
+    madvise(address, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(address, bytes, MADV_POPULATE_WRITE);
+#endif
+    auto *mapping = new Mapping{address, bytes};
+    QImage image(static_cast<uchar *>(address), w, h, qsizetype(w) * 4, QImage::Format_RGB32, unmap, mapping);
+    if (image.isNull())
+        unmap(mapping);
+    return image;
+}
+
+// Writes a loaded picture, opaque, into out at x, y, row by row in the
+// picture's own format (the reader's 8-bit, 24-bit and 32-bit forms).
+void copyPicture(QImage &out, const QImage &picture, int x, int y) {
+    const int w = picture.width(), h = picture.height();
+    if (picture.format() == QImage::Format_Indexed8) {
+        QRgb table[256];
+        std::fill(std::begin(table), std::end(table), 0xFF000000u);
+        const QList<QRgb> colours = picture.colorTable();
+        for (qsizetype i = 0; i < colours.size() && i < 256; ++i)
+            table[i] = colours[i] | 0xFF000000u;
+        for (int row = 0; row < h; ++row) {
+            const uchar *src = picture.constScanLine(row);
+            auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y + row)) + x;
+            for (int i = 0; i < w; ++i)
+                dst[i] = table[src[i]];
+        }
+        return;
+    }
+    if (picture.format() == QImage::Format_BGR888) {
+        for (int row = 0; row < h; ++row) {
+            const uchar *src = picture.constScanLine(row);
+            auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y + row)) + x;
+            for (int i = 0; i < w; ++i, src += 3)
+                dst[i] = 0xFF000000u | QRgb(src[2]) << 16 | QRgb(src[1]) << 8 | src[0];
+        }
+        return;
+    }
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < h; ++row) {
+        const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(row));
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y + row)) + x;
+        for (int i = 0; i < w; ++i)
+            dst[i] = src[i] | 0xFF000000u;
+    }
+}
+} // namespace
+
+// Far above any train (120 wagons of 600 x 95 take 27 MB) and below what a
+// painter can address.
+std::int64_t TForm12::maxCopyBytes = std::int64_t(1) << 31;
+
+TForm12::TForm12(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName("Form12");
+    forms().Form12 = this;
+    paintGreen(this);
+    resize(1080, 137);
+    PictScrlBx = new ScrollBoxWidget(this);
+    PictScrlBx->setObjectName("PictScrlBx");
+    PictScrlBx->setBackgroundColour(QColor::fromRgb(kPureGreen));
+    PictScrlBx->setGeometry(0, 0, 1080, 137);
+    PictPanel3 = new QFrame(PictScrlBx->canvas());
+    PictPanel3->setObjectName("PictPanel3");
+    PictPanel3->setFrameStyle(QFrame::NoFrame);
+    paintGreen(PictPanel3);
+    PictPanel3->setGeometry(0, 0, 185, kBand);
+    // Creation: 95 high, just below the visible screen.
+    resize(width(), kBand);
+    const QScreen *s = QGuiApplication::primaryScreen();
+    move(0, s ? s->geometry().height() : 768);
+}
+
+TForm12::~TForm12() {
+    if (forms().Form12 == this)
+        forms().Form12 = nullptr;
+}
+
+void TForm12::BuildCopyStrip() {
+    CompositionEditor *ed = compositionEditor();
+    if (!ed)
+        return;
+    QListWidget *composition = ed->compositionList();
+    const ExactItemIndex available(listItems(ed->availableList()));
+    std::int64_t x = 0;
+    int h = kBand;
+    contributing_ = 0;
+    for (int i = 0; i < composition->count(); ++i) {
+        auto *image = new WagonImageWidget(PictPanel3);
+        image->setObjectName(QString::fromLatin1(stripPictureName("WagonPictC", i + 1)));
+        image->setAutoSize(true);
+        // Never drawn on the screen: the copy takes the loaded picture itself.
+        image->setLazyConversion(true);
+        image->move(int(x), 0);
+        WagonInfo info;
+        if (loadCompositionPicture(image, available.find(toAnsi(composition->item(i)->text())), info)) {
+            x += image->width();
+            image->move(image->x(), kBand - image->height());
+            h = std::max(h, image->height());
+            PictPanel3->resize(int(x), PictPanel3->height());
+            if (image->width() > 0)
+                ++contributing_;
+        }
+    }
+    // The panel is as high as this copy needs, also after a taller one.
+    copyHeight_ = h;
+    PictPanel3->resize(PictPanel3->width(), h);
+    if (h > kBand) {
+        for (QObject *o : PictPanel3->children())
+            if (o->isWidgetType() && isCopyPicture(o)) {
+                auto *w = static_cast<QWidget *>(o);
+                w->move(w->x(), w->y() + h - kBand);
+            }
+    }
+    resize(PictPanel3->width(), h);
+}
+
+QImage TForm12::RenderCopyStrip() const {
+    if (contributing_ == 0)
+        return QImage();
+    const int w = PictPanel3->width(), h = copyHeight_;
+    QImage out;
+    if (std::int64_t(w) * h * 4 <= maxCopyBytes)
+        out = newCopyImage(w, h);
+    if (out.isNull())
+        throw PlatformError(QStringLiteral("Out of system resources"));
+    // The pictures stand side by side from 0 on the bottom edge and together
+    // take the whole width: each column is the picture's below its top and
+    // pure green above it.
+    QPainter painter;
+    for (const QObject *o : PictPanel3->children()) {
+        if (!o->isWidgetType() || !isCopyPicture(o))
+            continue;
+        const auto *image = static_cast<const WagonImageWidget *>(o);
+        if (!image->shown() || image->width() <= 0)
+            continue;
+        const QRect r(image->x(), image->y(), image->width(), image->height());
+        for (int row = 0; row < r.top(); ++row)
+            std::fill_n(reinterpret_cast<QRgb *>(out.scanLine(row)) + r.left(), r.width(), kPureGreen);
+        // The picture's pure green pixels would let the pure green background
+        // show: the loaded picture itself gives the same pixels.
+        const QImage &loaded = image->loadedPicture();
+        if (!loaded.isNull() && !loaded.hasAlphaChannel() && loaded.size() == r.size()) {
+            copyPicture(out, loaded, r.left(), r.top());
+        } else {
+            for (int row = r.top(); row < h; ++row)
+                std::fill_n(reinterpret_cast<QRgb *>(out.scanLine(row)) + r.left(), r.width(), kPureGreen);
+            if (!painter.isActive())
+                painter.begin(&out);
+            painter.drawPixmap(r.topLeft(), image->pixmap());
+        }
+    }
+    return out;
+}
+
+void TForm12::FreeCopyStrip() {
+    const QObjectList children = PictPanel3->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if ((*it)->isWidgetType() && isCopyPicture(*it))
+            delete *it;
+    contributing_ = 0;
+}
+
+void TForm12::CopyComposition() {
+    struct Free {
+        TForm12 *form;
+        ~Free() { form->FreeCopyStrip(); }
+    } freeAtEnd{this};
+    BuildCopyStrip();
+    const QImage picture = RenderCopyStrip();
+    if (picture.isNull())
+        return;
+    QGuiApplication::clipboard()->setImage(picture);
+}
+
+} // namespace kivo
