@@ -12,7 +12,7 @@
 #include "editor/EditorGui.h"
 #include "editor/Kivo_Unit7.h"
 #include "editor/Kivo_Unit8.h"
-#include "editor/PictureLoadCache.h"
+#include "catalogue/PictureLoadCache.h"
 #include "editor/TrainFile.h"
 #include "platform/Ansi.h"
 #include "platform/KivoApplicationGui.h"

@@ -2,6 +2,7 @@
 
 #include "catalogue/Kivo_List.h"
 #include "catalogue/PictureFacts.h"
+#include "catalogue/PictureLoadCache.h"
 #include "catalogue/ScrollBoxWidget.h"
 #include "catalogue/WagonImageWidget.h"
 #include "catalogue/WagonPicture.h"
@@ -31,7 +32,11 @@ bool LoadWagonPicture(WagonImageWidget *image, int index, WagonInfo &info) {
     }
     // A missing file and one that ends early hide the picture; one that
     // exists but cannot be read, or is not a bitmap, is the platform's error.
-    const std::optional<BmpPicture> read = readWagonPicture(k.WagonDir(), info.Bitmap, true);
+    // A picture that the train's marks have just decoded is taken from the
+    // cache instead of being read again.
+    std::optional<BmpPicture> read = pictureLoadCache().takePicture(k.WagonDir() + "\\" + info.Bitmap);
+    if (!read)
+        read = readWagonPicture(k.WagonDir(), info.Bitmap, true);
     if (!read) {
         image->hide();
         return false;

@@ -12,10 +12,21 @@ namespace kivo {
 std::optional<BmpPicture> readWagonPicture(const QByteArray &wagonDir, const QByteArray &bitmap, bool masked) {
     if (bitmap.isEmpty())
         return std::nullopt;
+    return readPictureFile(wagonDir + "\\" + bitmap, masked);
+}
+
+namespace {
+std::int64_t g_opened = 0;
+}
+
+std::int64_t pictureFilesOpened() { return g_opened; }
+
+std::optional<BmpPicture> readPictureFile(const QByteArray &path, bool masked) {
     // The file is closed when this returns, whatever follows.
-    std::optional<InputFile> file = InputFile::open(wagonDir + "\\" + bitmap);
+    std::optional<InputFile> file = InputFile::open(path);
     if (!file)
         return std::nullopt;
+    ++g_opened;
     try {
         QByteArray data;
         file->readInto(data, qsizetype(BmpReader::kHeadBytes));

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRgb>
 
+#include <cstdint>
 #include <optional>
 
 namespace kivo {
@@ -25,6 +26,11 @@ inline constexpr QRgb kWagonTransparentColour = 0xFF00FF00u;
 // premultiplied ARGB with pure green transparent, in the decoder's own pass.
 std::optional<BmpPicture> readWagonPicture(const QByteArray &wagonDir, const QByteArray &bitmap,
                                            bool masked = false);
+// The same for the picture file at path (a Windows-style path).
+std::optional<BmpPicture> readPictureFile(const QByteArray &path, bool masked = false);
+// How many picture files readPictureFile has opened in this run, for tests
+// and benchmarks that count decodes.
+std::int64_t pictureFilesOpened();
 
 // The picture as premultiplied ARGB with pure green made fully transparent
 // and every other pixel opaque.

@@ -13,7 +13,7 @@
 #include "editor/EditorGui.h"
 #include "editor/EditorListsGui.h"
 #include "editor/Kivo_Unit8.h"
-#include "editor/PictureLoadCache.h"
+#include "catalogue/PictureLoadCache.h"
 #include "editor/TrainFile.h"
 #include "editor/TrainNames.h"
 #include "platform/Ansi.h"

@@ -8,7 +8,7 @@
 #include "catalogue/WagonTable.h"
 #include "editor/Kivo_Unit7.h"
 #include "editor/Kivo_Unit8.h"
-#include "editor/PictureLoadCache.h"
+#include "catalogue/PictureLoadCache.h"
 #include "platform/Ansi.h"
 #include "preview/Kivo_Unit10.h"
 #include "tests/support/FreshKivo.h"

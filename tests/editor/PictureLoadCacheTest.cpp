@@ -1,7 +1,7 @@
 // The cache of whether a picture loads: a change on disk (replaced, changed
 // in place, removed, a foreign format) is seen at the next pass, and an
 // unchanged file is decoded once.
-#include "editor/PictureLoadCache.h"
+#include "catalogue/PictureLoadCache.h"
 
 #include "platform/Ansi.h"
 #include "tools/fixtures/BmpWriter.h"

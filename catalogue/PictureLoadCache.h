@@ -2,8 +2,11 @@
 // Whether a wagon picture loads, answered from what was learnt the last time
 // the same file was read. A file is the same while its path, size,
 // modification time and inode are; any change (a picture replaced, removed or
-// touched on disk) is seen at the next question. The decoded picture is kept
-// too, so the marks, the picture area and the strip decode a file once.
+// touched on disk) is seen at the next question. The picture decoded for the
+// answer (in the screen's format, pure green transparent) is kept while it is
+// used (decoded or taken since the pass before), so that loading a train
+// decodes each of its pictures once, for the marks, the strip and the picture
+// area together.
 #include "platform/BmpReader.h"
 
 #include <QByteArray>
@@ -25,8 +28,11 @@ class PictureLoadCache {
     // The picture at a Windows-style path when it loads: the file exists, can
     // be read and is a bitmap that the reader decodes whole. A missing file,
     // one that ends early and one in a foreign format give nothing.
-    std::optional<BmpPicture> picture(const QByteArray &path);
-    bool loads(const QByteArray &path) { return picture(path).has_value(); }
+    bool loads(const QByteArray &path);
+    // The picture decoded for the last answer about path (its pixels shared):
+    // nothing when a new pass dropped it or the file changed since. Never
+    // reads the file itself.
+    std::optional<BmpPicture> takePicture(const QByteArray &path);
     // The same for a file whose native path (encoded for the file system,
     // QFile::encodeName) the caller keeps because it asks about it again and
     // again: one stat when the file is unchanged. path is the Windows-style
@@ -37,7 +43,7 @@ class PictureLoadCache {
     // the walk along the whole path for each of many files of one directory.
     bool loadsAt(int dirFd, const QByteArray &baseName, const QByteArray &encodedNative, const QByteArray &path);
 
-    // Starts a pass over many files of the directory dirNative (encoded
+    // Starts a pass (letting go the pictures unused since the pass before) over many files of the directory dirNative (encoded
     // native path): while the system reports no change in that directory
     // since the last pass, a file that was looked at then is not looked at
     // again. Without such reports every file is looked at each time.
@@ -57,7 +63,9 @@ class PictureLoadCache {
     };
     struct Entry {
         Identity id;
-        std::optional<BmpPicture> picture;
+        bool loads = false;
+        bool used = true; // decoded or taken since the last pass began
+        std::optional<BmpPicture> picture; // kept while it is used
         std::uint64_t verified = 0; // the pass generation of the last look
         QByteArray dir;             // the directory it was looked at through
     };

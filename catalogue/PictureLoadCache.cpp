@@ -1,5 +1,6 @@
-#include "editor/PictureLoadCache.h"
+#include "catalogue/PictureLoadCache.h"
 
+#include "catalogue/WagonPicture.h"
 #include "platform/Files.h"
 #include "platform/PlatformError.h"
 
@@ -18,6 +19,13 @@ PictureLoadCache::~PictureLoadCache() {
 }
 
 void PictureLoadCache::beginPass(const QByteArray &dirNative) {
+    // A picture that nobody took since the pass before is let go; one that
+    // was decoded or taken since is kept for one more pass.
+    for (Entry &e : entries_) {
+        if (!e.used)
+            e.picture.reset();
+        e.used = false;
+    }
     if (notifyFd_ < 0)
         notifyFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (notifyFd_ < 0) {
@@ -81,36 +89,53 @@ const PictureLoadCache::Entry *PictureLoadCache::lookup(int dirFd, const char *s
         it->verified = generation_;
         return &*it;
     }
-    Entry e{id, std::nullopt, generation_, {}};
+    Entry e{id, false, true, std::nullopt, generation_, {}};
     try {
-        const std::optional<QByteArray> bytes = readFileIfExists(path);
-        if (bytes) {
-            ++decodes_;
-            e.picture = BmpReader::read(*bytes);
-        }
+        // Headers first, then only what the picture needs.
+        ++decodes_;
+        e.picture = readPictureFile(path, true);
     } catch (const PlatformError &) {
         // A picture cut short, in a foreign format or unreadable does not
         // load; it is marked faulty, never reported at every edit.
         e.picture.reset();
     }
+    e.loads = e.picture.has_value();
     return &*entries_.insert(encodedNative, e);
 }
 
-std::optional<BmpPicture> PictureLoadCache::picture(const QByteArray &path) {
+bool PictureLoadCache::loads(const QByteArray &path) {
     const QByteArray native = QFile::encodeName(nativePath(path));
-    const Entry *e = lookup(AT_FDCWD, native.constData(), native, path);
-    return e ? e->picture : std::nullopt;
+    return loads(native, path);
 }
 
 bool PictureLoadCache::loads(const QByteArray &encodedNative, const QByteArray &path) {
     const Entry *e = lookup(AT_FDCWD, encodedNative.constData(), encodedNative, path);
-    return e && e->picture.has_value();
+    return e && e->loads;
 }
 
 bool PictureLoadCache::loadsAt(int dirFd, const QByteArray &baseName, const QByteArray &encodedNative,
                                const QByteArray &path) {
     const Entry *e = lookup(dirFd, baseName.constData(), encodedNative, path);
-    return e && e->picture.has_value();
+    return e && e->loads;
+}
+
+std::optional<BmpPicture> PictureLoadCache::takePicture(const QByteArray &path) {
+    if (entries_.isEmpty())
+        return std::nullopt;
+    const QByteArray native = QFile::encodeName(nativePath(path));
+    auto it = entries_.find(native);
+    if (it == entries_.end() || !it->picture)
+        return std::nullopt;
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0 ||
+        !(it->id == Identity{std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                             std::uint64_t(st.st_ino), std::uint64_t(st.st_dev)})) {
+        it->picture.reset();
+        return std::nullopt;
+    }
+    // The pixels are shared, not copied, with whoever takes them.
+    it->used = true;
+    return it->picture;
 }
 
 void PictureLoadCache::clear() {

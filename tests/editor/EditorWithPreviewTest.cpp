@@ -1,0 +1,65 @@
+// The editor with its preview window on: the strip follows loading and every
+// edit, and loading a train reads each of its pictures once, for the marks
+// and the strip together.
+#include "EditorFixture.h"
+
+#include "catalogue/WagonImageWidget.h"
+#include "catalogue/WagonPicture.h"
+#include "preview/Kivo_Unit10.h"
+
+#include <QFrame>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+class EditorWithPreview : public EditorFixture {
+  protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        fresh.list.settings.CompositionPreviewOn = true;
+        fresh.list.settings.PreviewZoom = 1;
+        wagon("loco1", "Loco Alpha", 8);
+        wagon("coach1", "Coach Beta", 24);
+        wagon("coach2", "Coach Gamma", 32);
+        train("Trains", "Tide",
+              lines({"OKVoor=1", "ToLeft=1", "Loco Alpha", "Coach Beta", "Coach Gamma", "Coach Beta"}));
+    }
+
+    // The names of the strip's visible pictures from left to right, with
+    // their x positions.
+    QList<QPair<QString, int>> strip() const {
+        QList<QPair<QString, int>> out;
+        auto *panel = forms().Form10->findChild<QFrame *>(QStringLiteral("PictPanel2"));
+        if (!panel)
+            return out;
+        for (auto *p : panel->findChildren<WagonImageWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (p->objectName().startsWith(QLatin1String("WagonPict")) && p->isVisibleTo(panel))
+                out.append({p->objectName(), p->x()});
+        std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+        return out;
+    }
+};
+
+TEST_F(EditorWithPreview, TheStripFollowsLoadingAndEditsAndEachPictureIsReadOnce) {
+    open();
+    ASSERT_TRUE(forms().Form10->isVisible());
+    const std::int64_t before = pictureFilesOpened();
+    loadTrain("Tide");
+    // Three distinct pictures, each read once for the marks, the strip and
+    // the picture area together.
+    EXPECT_EQ(pictureFilesOpened() - before, 3);
+    using Strip = QList<QPair<QString, int>>;
+    EXPECT_EQ(strip(), (Strip{{"WagonPict1", 0}, {"WagonPict2", 40}, {"WagonPict3", 80}, {"WagonPict4", 120}}));
+
+    clickRow(ed->ListBox2, 1);
+    click(ed->RemSpdBtn);
+    EXPECT_EQ(composition(), (QList<QByteArray>{"Loco Alpha", "Coach Gamma", "Coach Beta"}));
+    EXPECT_EQ(strip(), (Strip{{"WagonPict1", 0}, {"WagonPict2", 40}, {"WagonPict3", 80}}));
+    add("Coach Gamma");
+    EXPECT_EQ(strip().size(), 4);
+    EXPECT_EQ(strip().last(), (QPair<QString, int>{"WagonPict4", 120}));
+}
+
+} // namespace
