@@ -81,15 +81,16 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-// The yardstick: the 300 pictures read and decoded, and held, as a strip
-// holds them (they are let go untimed).
+// The yardstick: the 300 pictures read and decoded into the screen's format
+// with pure green transparent (the decode that showing a picture needs), and
+// held, as a strip holds them (they are let go untimed).
 void BM_DecodeTrainPictures(benchmark::State &state) {
     const QByteArray dir = gWorld->list.WagonDir() + "\\";
     std::vector<kivo::BmpPicture> pictures;
     pictures.reserve(gWorld->trainFiles.size());
     for (auto _ : state) {
         for (const QByteArray &f : gWorld->trainFiles) {
-            pictures.push_back(kivo::BmpReader::read(kivo::readFile(dir + f)));
+            pictures.push_back(kivo::BmpReader::readMasked(kivo::readFile(dir + f)));
             benchmark::DoNotOptimize(pictures.back().image.constBits());
         }
         state.PauseTiming();
@@ -170,7 +171,7 @@ void BM_Append(benchmark::State &state) {
 void BM_DecodeOnePicture(benchmark::State &state) {
     const QByteArray path = gWorld->list.WagonDir() + "\\" + gWorld->trainFiles[kTrain / 3];
     for (auto _ : state) {
-        kivo::BmpPicture p = kivo::BmpReader::read(kivo::readFile(path));
+        kivo::BmpPicture p = kivo::BmpReader::readMasked(kivo::readFile(path));
         benchmark::DoNotOptimize(p.image.constBits());
     }
 }
