@@ -157,14 +157,7 @@ TEST_F(PreviewEmbed, ShowsThePictureInsideTheHostAndEndsWithIt) {
     startPreview(QString::number(hostWindow));
 
     xcb_window_t child = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (xcb_window_t w : host->children(hostWindow))
-                if (host->viewable(w))
-                    child = w;
-            return child != 0;
-        },
-        10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (child = host->viewableChild(hostWindow)) != 0; }, 10000))
         << "no window appeared inside the host";
     EXPECT_EQ(host->geometry(child), QRect(0, 0, 152, 112));
     // The desktop colour around the train, the train in the middle; the

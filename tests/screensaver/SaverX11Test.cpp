@@ -21,6 +21,7 @@ namespace {
 using kivo::test::X11Client;
 
 const char *kSaver = KIVO_TEST_BINARY_DIR "/screensaver/kivo_screensaver";
+const QByteArray kSaverTitle = "KIVO screensaver";
 
 bool skyLike(QRgb c) { return qBlue(c) > qRed(c) + 20 && qBlue(c) > 120; }
 
@@ -87,14 +88,7 @@ TEST_F(SaverX11, TheSceneFillsTheWindowItIsGivenAndEndsWithIt) {
         ASSERT_TRUE(saver.waitForStarted());
 
         xcb_window_t child = 0;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (xcb_window_t w : x->children(host))
-                    if (x->viewable(w))
-                        child = w;
-                return child != 0;
-            },
-            10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (child = x->viewableChild(host)) != 0; }, 10000))
             << "no window appeared inside the host";
         EXPECT_EQ(x->geometry(child), QRect(0, 0, 320, 200));
         // The sky at the top, the ground at the bottom, in the host's window.
@@ -124,14 +118,7 @@ TEST_F(SaverX11, TheLauncherStartsItAndAKeyEndsIt) {
 
     // Our screensaver's window: full screen, showing the scene.
     xcb_window_t shown = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (xcb_window_t w : x->children(x->root()))
-                if (x->viewable(w) && x->name(w) == "KIVO screensaver")
-                    shown = w;
-            return shown != 0;
-        },
-        15000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = x->viewableChild(x->root(), kSaverTitle)) != 0; }, 15000))
         << "the screensaver's window never appeared";
     EXPECT_EQ(x->geometry(shown).size(), x->screenSize());
     EXPECT_TRUE(QTest::qWaitFor([&] { return skyLike(x->pixel(shown, 40, 20)); }, 10000));
@@ -143,14 +130,7 @@ TEST_F(SaverX11, TheLauncherStartsItAndAKeyEndsIt) {
     ASSERT_TRUE(ended(program)) << "Kivo_Vovo did not end after the key";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (xcb_window_t w : x->children(x->root()))
-                if (x->viewable(w) && x->name(w) == "KIVO screensaver")
-                    return false;
-            return true;
-        },
-        5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x->viewableChild(x->root(), kSaverTitle) == 0; }, 5000));
 }
 
 #endif

@@ -73,6 +73,15 @@ class X11Client {
         }
         return out;
     }
+    // The last viewable child of the window (with that WM_NAME, where one is
+    // given), or 0.
+    xcb_window_t viewableChild(xcb_window_t parent, const QByteArray &wmName = {}) {
+        xcb_window_t found = 0;
+        for (const xcb_window_t w : children(parent))
+            if (viewable(w) && (wmName.isNull() || name(w) == wmName))
+                found = w;
+        return found;
+    }
     QRect geometry(xcb_window_t w) {
         Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr), &std::free);
         return g ? QRect(g->x, g->y, g->width, g->height) : QRect();
