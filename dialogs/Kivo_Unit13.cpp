@@ -2,6 +2,7 @@
 
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
+#include "dialogs/VehicleFactsGui.h"
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
 #include "settings/Language.h"
@@ -14,27 +15,13 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTextCursor>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace kivo {
-namespace {
 
-template <class W> W *place(W *w, const char *name, int left, int top, int width, int height) {
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(left, top, width, height);
-    return w;
-}
-
-QLabel *label(QWidget *parent, const char *name, int left, int top, const QString &text = {}) {
-    auto *l = place(new QLabel(parent), name, left, top, 60, 13);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
-}
-
-} // namespace
+using dialog_controls::label;
+using dialog_controls::place;
 
 TForm13::TForm13(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -44,23 +31,10 @@ TForm13::TForm13(QWidget *parent)
     f.setPixelSize(11);
     setFont(f);
 
-    KommPnl = place(new QFrame(this), "KommPnl", 8, 8, 362, 97);
-    KommPnl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Kommpnl2 = place(new QFrame(KommPnl), "Kommpnl2", 7, 1, 362 - 9, 97 - 2);
-    KommMemo1 = new QPlainTextEdit(Kommpnl2);
-    KommMemo1->setObjectName(QStringLiteral("KommMemo1"));
-    KommMemo1->setReadOnly(true);
-    KommMemo1->setFrameShape(QFrame::NoFrame);
-    KommMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    KommMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    {
-        QPalette p = KommMemo1->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Button));
-        KommMemo1->setPalette(p);
-    }
-    auto *memoLayout = new QVBoxLayout(Kommpnl2);
-    memoLayout->setContentsMargins(0, 0, 0, 0);
-    memoLayout->addWidget(KommMemo1);
+    const DescriptionMemo memo = buildDescriptionMemo(this, QRect(8, 8, 362, 97));
+    KommPnl = memo.KommPnl;
+    Kommpnl2 = memo.Kommpnl2;
+    KommMemo1 = memo.KommMemo1;
 
     PropertyPnl = place(new QFrame(this), "PropertyPnl", 8, 110, 273, 56);
     PropertyPnl->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -69,14 +43,11 @@ TForm13::TForm13(QWidget *parent)
     HorLine1Pnl = place(new QFrame(PropertyPnl), "HorLine1Pnl", 9, 35, 273 - 17, 1);
     HorLine1Pnl->setAutoFillBackground(true);
     HorLine1Pnl->setBackgroundRole(QPalette::Dark);
-    LocomotiefLbl = label(PropertyPnl, "LocomotiefLbl", 9, 38, QStringLiteral("Locomotief"));
-    PassagierLbl = label(PropertyPnl, "PassagierLbl", 80, 38, QStringLiteral("Passagier"));
-    GoederenLbl = label(PropertyPnl, "GoederenLbl", 145, 38, QStringLiteral("Goederen"));
-    DontShowLbl = label(PropertyPnl, "DontShowLbl", 211, 38, QStringLiteral("DontShow"));
-    for (QLabel *l : {LocomotiefLbl, PassagierLbl, GoederenLbl, DontShowLbl}) {
-        l->adjustSize();
-        l->setEnabled(false);
-    }
+    const KindFlagLabels flags = buildKindFlagLabels(PropertyPnl, 38);
+    LocomotiefLbl = flags.LocomotiefLbl;
+    PassagierLbl = flags.PassagierLbl;
+    GoederenLbl = flags.GoederenLbl;
+    DontShowLbl = flags.DontShowLbl;
 
     OKBtn = place(new QPushButton(QStringLiteral("&OK"), this), "OKBtn", 294, 144, 76, 24);
     OKBtn->setDefault(true);
@@ -130,10 +101,7 @@ void TForm13::FormActivate() {
     KommMemo1->verticalScrollBar()->setValue(0);
     // 3.-6.
     setWindowTitle(fromAnsi(captionStart + ItemName));
-    LocomotiefLbl->setEnabled(ItemInfo.Locomotief);
-    PassagierLbl->setEnabled(ItemInfo.Passagier);
-    GoederenLbl->setEnabled(ItemInfo.Goederen);
-    DontShowLbl->setEnabled(ItemInfo.DontShow);
+    showKindFlags({LocomotiefLbl, PassagierLbl, GoederenLbl, DontShowLbl}, ItemInfo);
     DescrFNameLbl->setText(fromAnsi(k.errmsg(8) + ": " + ItemInfo.FileName));
     PictFNameLbl->setText(fromAnsi(k.errmsg(4) + ": " + ItemInfo.Bitmap + ", " + ItemInfo.PictureFacts));
     fitLabels();
@@ -167,8 +135,7 @@ void TForm13::resizeEvent(QResizeEvent *e) {
 
 void TForm13::FormResize() {
     const int cw = width(), ch = height();
-    KommPnl->resize(cw - 16, ch - 77);
-    Kommpnl2->resize(KommPnl->width() - 9, KommPnl->height() - 2);
+    resizeDescriptionMemo(KommPnl, Kommpnl2, QSize(cw - 16, ch - 77));
     OKBtn->move(cw - OKBtn->width() - 8, ch - OKBtn->height() - 6);
     ChangeBtn->move(OKBtn->x(), ch - OKBtn->height() - 38);
     PropertyPnl->setGeometry(PropertyPnl->x(), ch - 62, cw - 105, PropertyPnl->height());

@@ -10,6 +10,7 @@
 #include "catalogue/WagonImageWidget.h"
 #include "catalogue/WagonListDelegateGui.h"
 #include "dialogs/Kivo_Unit11.h"
+#include "dialogs/VehicleFactsGui.h"
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
 #include "platform/Messages.h"
@@ -29,7 +30,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -38,18 +38,8 @@ namespace {
 
 constexpr int kRowHeight = 13;
 
-template <class W> W *place(W *w, const char *name, int left, int top, int width, int height) {
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(left, top, width, height);
-    return w;
-}
-
-QLabel *label(QWidget *parent, const char *name, int left, int top, const QString &text = {}) {
-    auto *l = place(new QLabel(parent), name, left, top, 60, 13);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    return l;
-}
+using dialog_controls::label;
+using dialog_controls::place;
 
 // The list's bold font: the largest size whose lines fit the fixed row height.
 QFont listFont(QFont font) {
@@ -98,24 +88,11 @@ TForm5::TForm5(QWidget *parent)
     connect(PictScrlBx, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(PictScrlBx->mapToGlobal(p)); });
 
-    KommPnl = place(new QFrame(this), "KommPnl", 152, 144, 361, 97);
-    KommPnl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Kommpnl2 = place(new QFrame(KommPnl), "Kommpnl2", 7, 1, 361 - 9, 97 - 2);
-    KommMemo1 = new QPlainTextEdit(Kommpnl2);
-    KommMemo1->setObjectName(QStringLiteral("KommMemo1"));
-    KommMemo1->setReadOnly(true);
-    KommMemo1->setFrameShape(QFrame::NoFrame);
-    KommMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    KommMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const DescriptionMemo memo = buildDescriptionMemo(this, QRect(152, 144, 361, 97));
+    KommPnl = memo.KommPnl;
+    Kommpnl2 = memo.Kommpnl2;
+    KommMemo1 = memo.KommMemo1;
     KommMemo1->setBackgroundRole(QPalette::Button);
-    {
-        QPalette p = KommMemo1->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Button));
-        KommMemo1->setPalette(p);
-    }
-    auto *memoLayout = new QVBoxLayout(Kommpnl2);
-    memoLayout->setContentsMargins(0, 0, 0, 0);
-    memoLayout->addWidget(KommMemo1);
 
     PropertyPnl = place(new QFrame(this), "PropertyPnl", 152, 248, 273, 73);
     PropertyPnl->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -125,14 +102,11 @@ TForm5::TForm5(QWidget *parent)
     HorLine1Pnl = place(new QFrame(PropertyPnl), "HorLine1Pnl", 9, 49, 273 - 17, 1);
     HorLine1Pnl->setAutoFillBackground(true);
     HorLine1Pnl->setBackgroundRole(QPalette::Dark);
-    LocomotiefLbl = label(PropertyPnl, "LocomotiefLbl", 9, 54, QStringLiteral("Locomotief"));
-    PassagierLbl = label(PropertyPnl, "PassagierLbl", 80, 54, QStringLiteral("Passagier"));
-    GoederenLbl = label(PropertyPnl, "GoederenLbl", 145, 54, QStringLiteral("Goederen"));
-    DontShowLbl = label(PropertyPnl, "DontShowLbl", 211, 54, QStringLiteral("DontShow"));
-    for (QLabel *l : {LocomotiefLbl, PassagierLbl, GoederenLbl, DontShowLbl}) {
-        l->adjustSize();
-        l->setEnabled(false);
-    }
+    const KindFlagLabels flags = buildKindFlagLabels(PropertyPnl, 54);
+    LocomotiefLbl = flags.LocomotiefLbl;
+    PassagierLbl = flags.PassagierLbl;
+    GoederenLbl = flags.GoederenLbl;
+    DontShowLbl = flags.DontShowLbl;
 
     StretchChkBx = place(new QCheckBox(this), "StretchChkBx", 8, 286, 97, 17);
     ShowAllChkBx = place(new QCheckBox(this), "ShowAllChkBx", 8, 304, 97, 17);
@@ -288,10 +262,7 @@ void TForm5::showFacts() {
     const KivoList &k = kivo();
     const QByteArray picture = k.errmsg(4) + ": ";
     Image1->setToolTip(fromAnsi(picture + Info.Bitmap + ", " + Info.PictureFacts));
-    LocomotiefLbl->setEnabled(Info.Locomotief);
-    PassagierLbl->setEnabled(Info.Passagier);
-    GoederenLbl->setEnabled(Info.Goederen);
-    DontShowLbl->setEnabled(Info.DontShow);
+    showKindFlags({LocomotiefLbl, PassagierLbl, GoederenLbl, DontShowLbl}, Info);
     WagonNameLbl->setText(fromAnsi(k.errmsg(9) + ": " + Info.Name));
     DescrFNameLbl->setText(fromAnsi(k.errmsg(8) + ": " + Info.FileName));
     PictFNameLbl->setText(fromAnsi(Info.Bitmap.isEmpty() ? picture : picture + Info.Bitmap + ", " + Info.PictureFacts));
@@ -410,8 +381,7 @@ void TForm5::placeControls() {
     PictPnl->resize(cw - 160, PictPnl->height());
     ListBox1->resize(ListBox1->width(), ch - 64);
     ListBox1DF->setGeometry(ListBox1->geometry());
-    KommPnl->resize(PictPnl->width(), ch - 231);
-    Kommpnl2->resize(KommPnl->width() - 9, KommPnl->height() - 2);
+    resizeDescriptionMemo(KommPnl, Kommpnl2, QSize(PictPnl->width(), ch - 231));
     PropertyPnl->move(PropertyPnl->x(), ch - 80);
     OKBtn->move(OKBtn->x(), ch - 32);
     PictScrlBx->resize(PictPnl->width() - 2, PictScrlBx->height());

@@ -1,6 +1,7 @@
 #include "program/Kivo_Unit9.h"
 
 #include "catalogue/Forms.h"
+#include "platform/X11Gui.h"
 #include "resources/PreviewPicture.h"
 
 #include <QCloseEvent>
@@ -8,11 +9,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QWindow>
-
-#ifdef KIVO_HAVE_XCB
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-#endif
 
 #include <cstdlib>
 
@@ -25,15 +21,6 @@ const QColor kDesktopColour(58, 110, 165);
 
 constexpr int kClientWidth = 152;
 constexpr int kClientHeight = 112;
-
-#ifdef KIVO_HAVE_XCB
-xcb_connection_t *x11Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-#endif
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "screensaver/SaverModesGui.h"
 
 #include "platform/Process.h"
+#include "platform/X11Gui.h"
 #include "screensaver/SaverWidget.h"
 
 #include <QAbstractNativeEventFilter>
@@ -12,7 +13,6 @@
 #include <QWindow>
 
 #ifdef KIVO_HAVE_XCB
-#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #endif
 
@@ -27,13 +27,6 @@ namespace {
 unsigned freshSeed() { return QRandomGenerator::global()->generate(); }
 
 #ifdef KIVO_HAVE_XCB
-xcb_connection_t *x11Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // Keeps the scene the size of the window it lives in, and ends the run when
 // that window goes away.
 class HostWatch : public QAbstractNativeEventFilter {

@@ -3,6 +3,7 @@
 // window of another client.
 #include "program/Kivo_Unit9.h"
 #include "resources/PreviewPicture.h"
+#include "tests/support/X11Client.h"
 
 #include <QProcess>
 #include <QSet>
@@ -10,11 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#ifdef KIVO_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
-
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 
 using namespace kivo;
@@ -119,92 +116,13 @@ TEST(Preview, ThePictureStandsCentredOnTheDesktopColour) {
 
 #ifdef KIVO_HAVE_XCB
 
-// A client of the test's own X server, holding one host window.
-class X11Host {
-  public:
-    explicit X11Host(const QByteArray &display) {
-        int screenNumber = 0;
-        // A server that resets after its last client has gone refuses
-        // connections for a moment.
-        const bool connected = QTest::qWaitFor(
-            [&] {
-                if (c_)
-                    xcb_disconnect(c_);
-                c_ = xcb_connect(display.constData(), &screenNumber);
-                return !xcb_connection_has_error(c_);
-            },
-            5000);
-        if (!connected)
-            return;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-        for (int i = 0; i < screenNumber; ++i)
-            xcb_screen_next(&it);
-        screen_ = it.data;
-    }
-    ~X11Host() {
-        if (c_)
-            xcb_disconnect(c_);
-    }
-    bool ok() const { return screen_ != nullptr; }
-
-    xcb_window_t createWindow(int width, int height) {
-        const xcb_window_t w = xcb_generate_id(c_);
-        const uint32_t values[] = {screen_->black_pixel};
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, screen_->root, 20, 20, uint16_t(width), uint16_t(height), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXEL, values);
-        xcb_map_window(c_, w);
-        xcb_flush(c_);
-        return w;
-    }
-    void destroy(xcb_window_t w) {
-        xcb_destroy_window(c_, w);
-        xcb_flush(c_);
-    }
-
-    std::vector<xcb_window_t> children(xcb_window_t w) {
-        std::vector<xcb_window_t> out;
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr), &std::free);
-        if (!tree)
-            return out;
-        const xcb_window_t *kids = xcb_query_tree_children(tree.get());
-        out.assign(kids, kids + xcb_query_tree_children_length(tree.get()));
-        return out;
-    }
-    QRect geometry(xcb_window_t w) {
-        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
-            xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr), &std::free);
-        return g ? QRect(g->x, g->y, g->width, g->height) : QRect();
-    }
-    bool viewable(xcb_window_t w) {
-        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
-            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr), &std::free);
-        return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-    }
-    // One pixel of a window on a 24- or 32-bit true-colour screen.
-    QRgb pixel(xcb_window_t w, int x, int y) {
-        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> img(
-            xcb_get_image_reply(c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, int16_t(x), int16_t(y), 1, 1, ~0u),
-                                nullptr),
-            &std::free);
-        if (!img || xcb_get_image_data_length(img.get()) < 4)
-            return 0;
-        const uint8_t *d = xcb_get_image_data(img.get());
-        return qRgb(d[2], d[1], d[0]);
-    }
-
-  private:
-    xcb_connection_t *c_ = nullptr;
-    xcb_screen_t *screen_ = nullptr;
-};
-
 class PreviewEmbed : public ::testing::Test {
   protected:
     void SetUp() override {
         display = qgetenv("KIVO_TEST_X11_DISPLAY");
         if (display.isEmpty())
             GTEST_SKIP() << "no X server: KIVO_TEST_X11_DISPLAY is not set";
-        host = std::make_unique<X11Host>(display);
+        host = std::make_unique<test::X11Client>(display);
         ASSERT_TRUE(host->ok()) << "cannot connect to " << display.constData();
     }
     void TearDown() override {
@@ -229,7 +147,7 @@ class PreviewEmbed : public ::testing::Test {
     }
 
     QByteArray display;
-    std::unique_ptr<X11Host> host;
+    std::unique_ptr<test::X11Client> host;
     QTemporaryDir windows;
     QProcess preview;
 };
@@ -239,14 +157,7 @@ TEST_F(PreviewEmbed, ShowsThePictureInsideTheHostAndEndsWithIt) {
     startPreview(QString::number(hostWindow));
 
     xcb_window_t child = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (xcb_window_t w : host->children(hostWindow))
-                if (host->viewable(w))
-                    child = w;
-            return child != 0;
-        },
-        10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (child = host->viewableChild(hostWindow)) != 0; }, 10000))
         << "no window appeared inside the host";
     EXPECT_EQ(host->geometry(child), QRect(0, 0, 152, 112));
     // The desktop colour around the train, the train in the middle; the

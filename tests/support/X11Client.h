@@ -1,0 +1,143 @@
+#pragma once
+// A client of the tests' own X server (KIVO_TEST_X11_DISPLAY): host windows
+// for a program to draw into, and what the server knows of the windows.
+#ifdef KIVO_HAVE_XCB
+
+#include <QByteArray>
+#include <QColor>
+#include <QRect>
+#include <QSize>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace kivo::test {
+
+class X11Client {
+  public:
+    explicit X11Client(const QByteArray &display) {
+        int screenNumber = 0;
+        // A server that resets after its last client has gone refuses
+        // connections for a moment.
+        const bool connected = QTest::qWaitFor(
+            [&] {
+                if (c_)
+                    xcb_disconnect(c_);
+                c_ = xcb_connect(display.constData(), &screenNumber);
+                return !xcb_connection_has_error(c_);
+            },
+            5000);
+        if (!connected)
+            return;
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+        for (int i = 0; i < screenNumber; ++i)
+            xcb_screen_next(&it);
+        screen_ = it.data;
+    }
+    ~X11Client() {
+        if (c_)
+            xcb_disconnect(c_);
+    }
+    X11Client(const X11Client &) = delete;
+    X11Client &operator=(const X11Client &) = delete;
+
+    bool ok() const { return screen_ != nullptr; }
+    xcb_window_t root() const { return screen_->root; }
+    QSize screenSize() const { return QSize(screen_->width_in_pixels, screen_->height_in_pixels); }
+
+    // A black top-level window, mapped.
+    xcb_window_t createWindow(int width, int height) {
+        const xcb_window_t w = xcb_generate_id(c_);
+        const uint32_t values[] = {screen_->black_pixel};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, screen_->root, 30, 30, uint16_t(width), uint16_t(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_map_window(c_, w);
+        xcb_flush(c_);
+        return w;
+    }
+    void destroy(xcb_window_t w) {
+        xcb_destroy_window(c_, w);
+        xcb_flush(c_);
+    }
+    std::vector<xcb_window_t> children(xcb_window_t w) {
+        std::vector<xcb_window_t> out;
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr), &std::free);
+        if (tree) {
+            const xcb_window_t *kids = xcb_query_tree_children(tree.get());
+            out.assign(kids, kids + xcb_query_tree_children_length(tree.get()));
+        }
+        return out;
+    }
+    // The last viewable child of the window (with that WM_NAME, where one is
+    // given), or 0.
+    xcb_window_t viewableChild(xcb_window_t parent, const QByteArray &wmName = {}) {
+        xcb_window_t found = 0;
+        for (const xcb_window_t w : children(parent))
+            if (viewable(w) && (wmName.isNull() || name(w) == wmName))
+                found = w;
+        return found;
+    }
+    QRect geometry(xcb_window_t w) {
+        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr), &std::free);
+        return g ? QRect(g->x, g->y, g->width, g->height) : QRect();
+    }
+    bool viewable(xcb_window_t w) {
+        Reply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr), &std::free);
+        return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    QByteArray name(xcb_window_t w) {
+        Reply<xcb_get_property_reply_t> p(
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                                   nullptr),
+            &std::free);
+        if (!p)
+            return {};
+        return QByteArray(static_cast<const char *>(xcb_get_property_value(p.get())),
+                          xcb_get_property_value_length(p.get()));
+    }
+    // One pixel of a window on a 24- or 32-bit true-colour screen.
+    QRgb pixel(xcb_window_t w, int x, int y) {
+        Reply<xcb_get_image_reply_t> img(
+            xcb_get_image_reply(c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, int16_t(x), int16_t(y), 1, 1, ~0u),
+                                nullptr),
+            &std::free);
+        if (!img || xcb_get_image_data_length(img.get()) < 4)
+            return 0;
+        const uint8_t *d = xcb_get_image_data(img.get());
+        return qRgb(d[2], d[1], d[0]);
+    }
+    // A key press and its release, sent to the window as the server would.
+    void sendKey(xcb_window_t w) {
+        for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+            xcb_key_press_event_t ev;
+            std::memset(&ev, 0, sizeof ev);
+            ev.response_type = type;
+            ev.detail = 65; // the space bar
+            ev.root = screen_->root;
+            ev.event = w;
+            ev.child = XCB_NONE;
+            ev.same_screen = 1;
+            ev.event_x = ev.root_x = 10;
+            ev.event_y = ev.root_y = 10;
+            xcb_send_event(c_, 0, w, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                           reinterpret_cast<const char *>(&ev));
+        }
+        xcb_flush(c_);
+    }
+
+  private:
+    template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+    xcb_connection_t *c_ = nullptr;
+    xcb_screen_t *screen_ = nullptr;
+};
+
+} // namespace kivo::test
+
+#endif
