@@ -70,9 +70,28 @@ QImage newCopyImage(int w, int h) {
 }
 
 // Writes a loaded picture, opaque, into out at x, y, row by row in the
-// picture's own format (the reader's 8-bit, 24-bit and 32-bit forms).
+// picture's own format (the reader's 8-bit, 24-bit and 32-bit forms, and the
+// masked form whose transparent pixels stand for pure green).
 void copyPicture(QImage &out, const QImage &picture, int x, int y) {
     const int w = picture.width(), h = picture.height();
+    if (picture.format() == QImage::Format_ARGB32_Premultiplied) {
+        // Masked pixels are either fully transparent (pure green in the
+        // file) or opaque.
+        const uchar *srcBits = picture.constBits();
+        uchar *dstBits = out.bits();
+        const qsizetype srcLine = picture.bytesPerLine(), dstLine = out.bytesPerLine();
+        for (int row = 0; row < h; ++row) {
+            const QRgb *__restrict src = reinterpret_cast<const QRgb *>(srcBits + row * srcLine);
+            QRgb *__restrict dst = reinterpret_cast<QRgb *>(dstBits + (y + row) * dstLine) + x;
+            // Without branches, so that the loop runs on whole vectors.
+            for (int i = 0; i < w; ++i) {
+                const QRgb v = src[i];
+                const QRgb none = QRgb(0) - QRgb(v == 0);
+                dst[i] = ((v | 0xFF000000u) & ~none) | (kPureGreen & none);
+            }
+        }
+        return;
+    }
     if (picture.format() == QImage::Format_Indexed8) {
         QRgb table[256];
         std::fill(std::begin(table), std::end(table), 0xFF000000u);
@@ -199,7 +218,8 @@ QImage TForm12::RenderCopyStrip() const {
         // The picture's pure green pixels would let the pure green background
         // show: the loaded picture itself gives the same pixels.
         const QImage &loaded = image->loadedPicture();
-        if (!loaded.isNull() && !loaded.hasAlphaChannel() && loaded.size() == r.size()) {
+        const bool masked = loaded.format() == QImage::Format_ARGB32_Premultiplied;
+        if (!loaded.isNull() && (masked || !loaded.hasAlphaChannel()) && loaded.size() == r.size()) {
             copyPicture(out, loaded, r.left(), r.top());
         } else {
             for (int row = r.top(); row < h; ++row)
