@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QShowEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -435,6 +436,12 @@ void TForm10::FormActivate() {
         HeightRule();
         return;
     }
+    TakeTexts();
+    HeightRule();
+}
+
+// The window's texts and hot keys in the current language.
+void TForm10::TakeTexts() {
     const KivoList &k = kivo();
     const LanguagePass t(k.LanguageFile(), k.settings.CurrentLanguage);
     setWindowTitle(fromAnsi(t.text("Form10.Caption", "Train Composition Preview")));
@@ -457,7 +464,15 @@ void TForm10::FormActivate() {
     CopyKey = hotKeyCode(copy);
     ClrSetMnuItem->setText(fromAnsi(t.text("Form7.ClrSetMnuItem.Caption", "Color settings")));
     layoutControls();
-    HeightRule();
+}
+
+// Shown beside the editor, the window may not become active (the editor keeps
+// the focus, and without a window manager nothing activates it): it takes its
+// texts when it is shown too, so that it never shows another language's.
+void TForm10::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (!(windowState() & Qt::WindowMinimized))
+        guarded([this] { TakeTexts(); });
 }
 
 void TForm10::FormDeactivate() {

@@ -113,9 +113,11 @@ class TForm10 : public QWidget {
     void paintEvent(QPaintEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
   private:
     void FormActivate();
+    void TakeTexts();
     void FormDeactivate();
     void FormResize();
     void FormClose();

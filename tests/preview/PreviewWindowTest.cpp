@@ -402,6 +402,23 @@ TEST_F(PreviewWindowTest, TextsAndHotKeysComeFromTheLanguageAndNothingIsCutOff) 
     }
 }
 
+// Shown beside the editor, which keeps the focus, the window is not
+// activated: it still shows the texts of the language chosen since.
+TEST_F(PreviewWindowTest, ShownWithoutBeingActivatedItShowsTheCurrentLanguage) {
+    dir.write("../Kivo_Vovo.lng", fixtures::languageFileText());
+    form->hide();
+    k().settings.CurrentLanguage = "Nederlands";
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form->show();
+    EXPECT_NE(QApplication::activeWindow(), form);
+    EXPECT_EQ(form->windowTitle(), "Voorbeeld treinsamenstelling");
+    EXPECT_EQ(form->ForeGrndRdBtn->text(), "&100% (Voor)");
+    EXPECT_EQ(form->DeleteKey, 'D');
+}
+
 TEST_F(PreviewWindowTest, PlacementAlongTheBottomAndForTheEditor) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     form->PlaceAtBottom();
