@@ -5,14 +5,15 @@
 // the picture cache cold and warm. Prints the medians and the ratios against
 // their targets (300 / 10 wagons: Remove and Move <= 2, Add <= 3; a cold
 // LoadTrain decodes each picture once).
+#include "bench/MedianReporter.h"
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
 #include "catalogue/ListHelpersGui.h"
+#include "catalogue/PictureLoadCache.h"
 #include "catalogue/WagonTable.h"
 #include "editor/EditorGui.h"
 #include "editor/Kivo_Unit7.h"
 #include "editor/Kivo_Unit8.h"
-#include "catalogue/PictureLoadCache.h"
 #include "editor/TrainFile.h"
 #include "platform/Ansi.h"
 #include "platform/KivoApplicationGui.h"
@@ -119,20 +120,6 @@ BENCHMARK(BM_RemoveMiddle)->Arg(10)->Arg(300)->Repetitions(9)->ReportAggregatesO
 BENCHMARK(BM_Move)->Arg(10)->Arg(300)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadTrain300)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            if (r.aggregate_name == "median") {
-                medians[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
-                for (const auto &[name, c] : r.counters)
-                    counters[name] = c.value;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians, counters;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -179,10 +166,10 @@ int main(int argc, char **argv) {
     }
 
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    kivo::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char *name, double target) {
-        const double a = reporter.medians[std::string(name) + "/10"], b = reporter.medians[std::string(name) + "/300"];
+        const double a = reporter.real(std::string(name) + "/10"), b = reporter.real(std::string(name) + "/300");
         if (a > 0 && b > 0)
             std::printf("%s: 10 wagons %.1f us, 300 wagons %.1f us: ratio %.2f (target <= %.1f)\n", name, a / 1000,
                         b / 1000, b / a, target);
@@ -192,8 +179,8 @@ int main(int argc, char **argv) {
     ratio("BM_Move", 2);
     std::printf("LoadTrain of 300 wagons: cold cache %.1f ms, warm %.1f ms; decodes per distinct picture when cold: "
                 "%.2f (target 1)\n",
-                reporter.medians["BM_LoadTrain300/0"], reporter.medians["BM_LoadTrain300/1"],
-                reporter.counters["decodes_per_picture"]);
+                reporter.real("BM_LoadTrain300/0"), reporter.real("BM_LoadTrain300/1"),
+                reporter.counter("BM_LoadTrain300/0", "decodes_per_picture"));
     gEditor->CompositionChanged = gEditor->PropertiesChanged = false;
     delete gEditor;
     kivo::setKivo(nullptr);

@@ -6,6 +6,7 @@
 // decoding alone). Runs are interleaved at random, so that a busy moment of
 // the machine does not fall on one side only. Prints the medians and the
 // ratios.
+#include "bench/MedianReporter.h"
 #include "catalogue/Kivo_List.h"
 #include "catalogue/PicturesGui.h"
 #include "catalogue/WagonImageWidget.h"
@@ -103,18 +104,6 @@ BENCHMARK(BM_OurReader)->Apply(allLayouts)->Repetitions(15)->ReportAggregatesOnl
 BENCHMARK(BM_QImageReader)->Apply(allLayouts)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadWagonPicture)->Arg(k8Bit)->Arg(k24Bit)->Repetitions(15)->ReportAggregatesOnly(true);
 
-// Keeps the medians so that the ratios can be printed at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            if (r.aggregate_name == "median")
-                medians[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -152,20 +141,20 @@ int main(int argc, char **argv) {
     args.insert(args.begin() + 1, interleave);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    MedianReporter reporter;
+    kivo::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int i = 0; i < kLayoutCount; ++i) {
         const std::string arg = "/" + std::to_string(i);
-        const double ours = reporter.medians["BM_OurReader" + arg];
-        const double qt = reporter.medians["BM_QImageReader" + arg];
+        const double ours = reporter.real("BM_OurReader" + arg);
+        const double qt = reporter.real("BM_QImageReader" + arg);
         if (ours > 0 && qt > 0)
             std::printf("%-6s: our reader %.1f us, QImageReader %.1f us: ratio %.2f (target <= 1.00)\n",
                         kLayouts[i].label, ours / 1000, qt / 1000, ours / qt);
     }
     for (int i : {k8Bit, k24Bit}) {
         const std::string arg = "/" + std::to_string(i);
-        const double qt = reporter.medians["BM_QImageReader" + arg];
-        const double load = reporter.medians["BM_LoadWagonPicture" + arg];
+        const double qt = reporter.real("BM_QImageReader" + arg);
+        const double load = reporter.real("BM_LoadWagonPicture" + arg);
         if (qt > 0 && load > 0)
             std::printf("%-6s: LoadWagonPicture %.1f us (read, decode for the screen, pure green transparent), "
                         "QImageReader %.1f us: ratio %.2f%s\n",

@@ -7,6 +7,7 @@
 // - the copy to the clipboard beside decoding the pictures (target <= 2 x);
 // - the memory the strip adds per picture (target <= 1.2 x width x height x 4).
 // Prints the medians and the ratios against their targets at the end.
+#include "bench/MedianReporter.h"
 #include "catalogue/Kivo_List.h"
 #include "dialogs/Kivo_Unit13.h"
 #include "platform/Ansi.h"
@@ -196,18 +197,6 @@ BENCHMARK(BM_Append)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosec
 BENCHMARK(BM_DecodeOnePicture)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopyTrain)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            if (r.aggregate_name == "median")
-                medians[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit); // seconds
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 // Heap bytes the strip adds for each picture of a 300-wagon train.
 double bytesPerPicture() {
     setLevel(2);
@@ -265,9 +254,9 @@ int main(int argc, char **argv) {
     const double perPicture = bytesPerPicture();
 
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    kivo::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto m = [&](const std::string &name) { return reporter.medians[name]; };
+    auto m = [&](const std::string &name) { return reporter.realSeconds(name); };
     const double decode = m("BM_DecodeTrainPictures"), one = m("BM_DecodeOnePicture");
     if (decode > 0) {
         for (const char *level : {"2", "4"}) {

@@ -3,6 +3,7 @@
 // image in the same run (target: a frame at most 3 x that copy). Also one
 // second of animation at the normal frame rate (25) and with Fast (60): the
 // CPU time it takes, and the frame rate a frame's time allows.
+#include "bench/MedianReporter.h"
 #include "catalogue/WagonPicture.h"
 #include "screensaver/Scene.h"
 #include "screensaver/SceneRenderer.h"
@@ -112,17 +113,6 @@ BENCHMARK(BM_AnimationSecond)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            if (r.aggregate_name == "median")
-                medians[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -130,11 +120,11 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    kivo::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double copy = reporter.medians["BM_CopyFullScreen/"];
-    const double frame = reporter.medians["BM_Frame/1"];
-    const double plain = reporter.medians["BM_Frame/0"];
+    const double copy = reporter.cpu("BM_CopyFullScreen");
+    const double frame = reporter.cpu("BM_Frame/1");
+    const double plain = reporter.cpu("BM_Frame/0");
     if (copy > 0 && frame > 0) {
         std::printf(
             "frame with catenary %.0f us, without %.0f us, full-screen copy %.0f us: ratio %.2f (target <= 3.00)\n",
@@ -142,7 +132,7 @@ int main(int argc, char **argv) {
         std::printf("frame rate a frame's time allows: %.0f frames a second\n", 1e6 / frame);
     }
     for (int fps : {25, 60}) {
-        const double second = reporter.medians["BM_AnimationSecond/" + std::to_string(fps)];
+        const double second = reporter.cpu("BM_AnimationSecond/" + std::to_string(fps));
         if (second > 0)
             std::printf("%s (%d frames a second): %.0f ms CPU per second of animation (%.0f %% of one core)\n",
                         fps == 60 ? "Fast" : "normal", fps, second, second / 10);
