@@ -221,7 +221,7 @@ int main(int argc, char **argv) {
     gWorld = &world;
     kivo::setKivo(&world.list);
     QDir(world.dir.path()).mkpath("Kivo/Trains");
-    world.list.start.SystemRootDir = kivo::toAnsi(world.dir.path());
+    world.list.start.SystemRootDir = QFile::encodeName(world.dir.path());
     world.list.start.DataDir = world.list.start.SystemRootDir + "\\Kivo";
     const int depths[] = {8, 16, 24, 32};
     for (int i = 0; i < kDistinctPictures; ++i) {
