@@ -13,6 +13,11 @@
 
 namespace kivo {
 
+PictureLoadCache::Identity PictureLoadCache::Identity::of(const struct stat &st) {
+    return {std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+            std::uint64_t(st.st_ino), std::uint64_t(st.st_dev)};
+}
+
 PictureLoadCache::~PictureLoadCache() {
     if (notifyFd_ >= 0)
         ::close(notifyFd_);
@@ -82,8 +87,7 @@ const PictureLoadCache::Entry *PictureLoadCache::lookup(int dirFd, const char *s
         missing.verified = generation_;
         return nullptr;
     }
-    const Identity id{std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-                      std::uint64_t(st.st_ino), std::uint64_t(st.st_dev)};
+    const Identity id = Identity::of(st);
     auto it = entries_.find(encodedNative);
     if (it != entries_.end() && it->id == id) {
         it->verified = generation_;
@@ -119,7 +123,7 @@ bool PictureLoadCache::loadsAt(int dirFd, const QByteArray &baseName, const QByt
     return e && e->loads;
 }
 
-std::optional<BmpPicture> PictureLoadCache::takePicture(const QByteArray &path) {
+std::optional<BmpPicture> PictureLoadCache::decodedPicture(const QByteArray &path) {
     if (entries_.isEmpty())
         return std::nullopt;
     const QByteArray native = QFile::encodeName(nativePath(path));
@@ -127,9 +131,7 @@ std::optional<BmpPicture> PictureLoadCache::takePicture(const QByteArray &path) 
     if (it == entries_.end() || !it->picture)
         return std::nullopt;
     struct stat st;
-    if (::stat(native.constData(), &st) != 0 ||
-        !(it->id == Identity{std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-                             std::uint64_t(st.st_ino), std::uint64_t(st.st_dev)})) {
+    if (::stat(native.constData(), &st) != 0 || !(it->id == Identity::of(st))) {
         it->picture.reset();
         return std::nullopt;
     }

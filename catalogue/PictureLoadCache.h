@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <optional>
 
+struct stat;
+
 namespace kivo {
 
 class PictureLoadCache {
@@ -32,7 +34,7 @@ class PictureLoadCache {
     // The picture decoded for the last answer about path (its pixels shared):
     // nothing when a new pass dropped it or the file changed since. Never
     // reads the file itself.
-    std::optional<BmpPicture> takePicture(const QByteArray &path);
+    std::optional<BmpPicture> decodedPicture(const QByteArray &path);
     // The same for a file whose native path (encoded for the file system,
     // QFile::encodeName) the caller keeps because it asks about it again and
     // again: one stat when the file is unchanged. path is the Windows-style
@@ -43,10 +45,9 @@ class PictureLoadCache {
     // the walk along the whole path for each of many files of one directory.
     bool loadsAt(int dirFd, const QByteArray &baseName, const QByteArray &encodedNative, const QByteArray &path);
 
-    // Starts a pass (letting go the pictures unused since the pass before) over many files of the directory dirNative (encoded
-    // native path): while the system reports no change in that directory
-    // since the last pass, a file that was looked at then is not looked at
-    // again. Without such reports every file is looked at each time.
+    // Starts a pass (letting go the pictures unused since the pass before) over many files of the directory dirNative
+    // (encoded native path): while the system reports no change in that directory since the last pass, a file that was
+    // looked at then is not looked at again. Without such reports every file is looked at each time.
     void beginPass(const QByteArray &dirNative);
 
     // How many files were decoded since the cache was made or cleared.
@@ -60,14 +61,16 @@ class PictureLoadCache {
         std::uint64_t inode = 0;
         std::uint64_t device = 0;
         bool operator==(const Identity &) const = default;
+        // The identity of the file that st describes.
+        static Identity of(const struct stat &st);
     };
     struct Entry {
         Identity id;
         bool loads = false;
-        bool used = true; // decoded or taken since the last pass began
+        bool used = true;                  // decoded or taken since the last pass began
         std::optional<BmpPicture> picture; // kept while it is used
-        std::uint64_t verified = 0; // the pass generation of the last look
-        QByteArray dir;             // the directory it was looked at through
+        std::uint64_t verified = 0;        // the pass generation of the last look
+        QByteArray dir;                    // the directory it was looked at through
     };
     int notifyFd_ = -1;
     int watch_ = -1;

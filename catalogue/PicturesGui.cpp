@@ -32,9 +32,9 @@ bool LoadWagonPicture(WagonImageWidget *image, int index, WagonInfo &info) {
     }
     // A missing file and one that ends early hide the picture; one that
     // exists but cannot be read, or is not a bitmap, is the platform's error.
-    // A picture that the train's marks have just decoded is taken from the
+    // A picture that the train's marks have just decoded comes from the
     // cache instead of being read again.
-    std::optional<BmpPicture> read = pictureLoadCache().takePicture(k.WagonDir() + "\\" + info.Bitmap);
+    std::optional<BmpPicture> read = pictureLoadCache().decodedPicture(k.WagonDir() + "\\" + info.Bitmap);
     if (!read)
         read = readWagonPicture(k.WagonDir(), info.Bitmap, true);
     if (!read) {
