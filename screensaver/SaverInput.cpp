@@ -80,11 +80,12 @@ SaverInput loadSaverInput(KivoList &k) {
             return *found;
         int index = -1;
         try {
+            // Decoded with pure green made transparent in the decoder's own pass.
             const std::optional<BmpPicture> p =
-                readWagonPicture(k.WagonDir(), k.WagonTable[std::size_t(row)].Info.Bitmap);
+                readWagonPicture(k.WagonDir(), k.WagonTable[std::size_t(row)].Info.Bitmap, true);
             if (p && !p->image.isNull() && p->image.width() > 0) {
                 index = int(in.Pictures.size());
-                in.Pictures.push_back(maskedWagonPicture(p->image));
+                in.Pictures.push_back(p->image);
             }
         } catch (const PlatformError &) {
             // A foreign format or an unreadable file: the wagon is left out.
