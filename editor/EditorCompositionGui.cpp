@@ -455,7 +455,13 @@ void TForm7::TrainsCmbBoxSelect() {
         putTrainBoxBack();
         throw;
     }
-    if (chosen != CurrentTrainName)
+    // Leaving an empty train deletes it and moves the list to a neighbour
+    // (or to nothing): the editor then loads what the list shows, so that
+    // the train, the list's selection and the caption agree.
+    const QByteArray shown = toAnsi(TrainsCmbBox->currentText());
+    if (TrainsCmbBox->currentIndex() < 0)
+        ClearTrain();
+    else if (shown != CurrentTrainName)
         LoadTrain(true);
     PopupItemInfo = CompositionItemInfo;
     PopupDescription = CompositionDescription;
