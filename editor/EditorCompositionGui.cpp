@@ -195,8 +195,10 @@ void TForm7::LoadTrain(bool RebuildPreview) {
         selectRow(ListBox2, -1);
         PropertiesChanged = true;
     }
-    // 9.
-    k.PreviewBuilt = false;
+    // 9. A strip that is not rebuilt shows the composition read again (Undo
+    // of property changes only): it stays built, so that zooming goes on.
+    if (RebuildPreview)
+        k.PreviewBuilt = false;
     UpdateEditControls();
     if (RebuildPreview && PreviewChkBx->isChecked())
         BuildPreviewStrip();
