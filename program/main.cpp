@@ -3,6 +3,7 @@
 #include "catalogue/Kivo_List.h"
 #include "platform/KivoApplicationGui.h"
 #include "platform/SystemRoot.h"
+#include "program/CheckCommand.h"
 #include "program/ModesGui.h"
 #include "program/Startup.h"
 
@@ -10,6 +11,9 @@ int main(int argc, char **argv) {
     QList<QByteArray> args;
     for (int i = 1; i < argc; ++i)
         args.append(QByteArray(argv[i]));
+    // The check of an installation only reads and prints: no window, no display.
+    if (kivo::isCheckCommand(args))
+        return kivo::runCheckCommand(args);
 
     kivo::KivoList list;
     kivo::setKivo(&list);
