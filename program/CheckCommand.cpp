@@ -9,28 +9,8 @@
 
 namespace kivo {
 
-bool isCheckCommand(const QList<QByteArray> &args) { return args.contains("--check"); }
-
-int runCheckCommand(const QList<QByteArray> &args, std::FILE *out, std::FILE *err) {
-    bool json = false;
-    QByteArray dir;
-    bool dirGiven = false;
-    for (const QByteArray &a : args) {
-        if (a == "--check")
-            continue;
-        if (a == "--json") {
-            json = true;
-        } else if (!a.startsWith('-') && !dirGiven) {
-            dir = QFile::encodeName(QDir(QFile::decodeName(a)).absolutePath());
-            dirGiven = true;
-        } else {
-            std::fprintf(err, "Usage: Kivo_Vovo --check [--json] [DIR]\n");
-            return 2;
-        }
-    }
-    if (!dirGiven)
-        dir = windowsDirectory();
-
+int runCheckCommand(const QString &directory, bool json, std::FILE *out, std::FILE *err) {
+    const QByteArray dir = directory.isEmpty() ? windowsDirectory() : QFile::encodeName(QDir(directory).absolutePath());
     const StartupState start = discoverStartup({"/c"}, dir);
     const InstallCheckResult result = checkInstallation(start);
     if (!result.Unreadable.isEmpty()) {
