@@ -418,3 +418,31 @@ TEST_F(EditorEditing, KeyboardChoiceInTheListsRunsTheirHandlersAndRightClickKeep
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorEditing, ATrainWithoutItemsOrWithoutItsFileShowsNoWagonOfTheTrainBefore) {
+    struct Case {
+        const char *what;
+        bool fileGone; // listed, then removed on disk before it is chosen
+    } cases[] = {{"an empty train file", false}, {"a train file gone", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        train("Trains", "Middle Empty", "");
+        open();
+        loadTrain("Alpha Express");
+        ASSERT_TRUE(ed->Image1->isVisibleTo(ed.get()));
+        ASSERT_FALSE(ed->CompositionItemInfo.Name.isEmpty());
+        if (c.fileGone)
+            QFile::remove(trainPath("Trains", "Middle Empty"));
+        loadTrain("Middle Empty");
+        EXPECT_TRUE(composition().isEmpty());
+        EXPECT_FALSE(ed->Image1->isVisibleTo(ed.get()));
+        EXPECT_FALSE(ed->ErrorLbl->isVisibleTo(ed.get()));
+        EXPECT_EQ(ed->CompositionItemInfo, WagonInfo{});
+        EXPECT_FALSE(ed->Image1->toolTip().contains("loco1")) << str(ed->Image1->toolTip());
+        click(ed->OKBtn);
+    }
+}
+
+} // namespace
