@@ -35,6 +35,10 @@ using namespace kivo;
 
 namespace {
 
+// How much smaller the large files are in a run that only checks that every
+// benchmark runs (KIVO_BENCH_SMOKE set): their sizes mean nothing there.
+int smokeDivisor() { return qEnvironmentVariableIsSet("KIVO_BENCH_SMOKE") ? 1000 : 1; }
+
 QByteArray key(int i) {
     return "Form" + QByteArray::number(i % 13 + 1) + ".Control" + QByteArray::number(i) + ".Caption";
 }
@@ -92,10 +96,10 @@ QByteArray languageFile(int languages, int keysPerLanguage) {
 // Many sections of other programs, the screensaver's in the middle.
 QByteArray largeControlIni(qsizetype bytes = 125 * 1000 * 1000) {
     QByteArray out;
-    out.reserve(bytes + 1000 * 1000);
+    out.reserve(bytes / smokeDivisor() + 1000 * 1000);
     int s = 0;
-    while (out.size() < bytes) {
-        if (s == 150000)
+    while (out.size() < bytes / smokeDivisor()) {
+        if (s == 150000 / smokeDivisor())
             out += "[Screensaver.KIVO]\r\nTwoDaySeason=0\r\nLanguage=Deutsch\r\nCustomColors=D0D0FF\r\n\r\n";
         out += "[Program" + QByteArray::number(s++) + "]\r\n";
         for (int i = 0; i < 14; ++i)
@@ -119,7 +123,7 @@ struct TempFile {
 
 // The large files, made once for all benchmarks of the run.
 const TempFile &bigLanguageFile() {
-    static const TempFile f(languageFile(3, 3'333'300)); // 10 million lines
+    static const TempFile f(languageFile(3, 3'333'300 / smokeDivisor())); // 10 million lines
     return f;
 }
 const TempFile &bigControlIni() {
