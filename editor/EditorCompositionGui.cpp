@@ -195,8 +195,10 @@ void TForm7::LoadTrain(bool RebuildPreview) {
         selectRow(ListBox2, -1);
         PropertiesChanged = true;
     }
-    // 9.
-    k.PreviewBuilt = false;
+    // 9. A strip that is not rebuilt shows the composition read again (Undo
+    // of property changes only): it stays built, so that zooming goes on.
+    if (RebuildPreview)
+        k.PreviewBuilt = false;
     UpdateEditControls();
     if (RebuildPreview && PreviewChkBx->isChecked())
         BuildPreviewStrip();
@@ -455,7 +457,13 @@ void TForm7::TrainsCmbBoxSelect() {
         putTrainBoxBack();
         throw;
     }
-    if (chosen != CurrentTrainName)
+    // Leaving an empty train deletes it and moves the list to a neighbour
+    // (or to nothing): the editor then loads what the list shows, so that
+    // the train, the list's selection and the caption agree.
+    const QByteArray shown = toAnsi(TrainsCmbBox->currentText());
+    if (TrainsCmbBox->currentIndex() < 0)
+        ClearTrain();
+    else if (shown != CurrentTrainName)
         LoadTrain(true);
     PopupItemInfo = CompositionItemInfo;
     PopupDescription = CompositionDescription;

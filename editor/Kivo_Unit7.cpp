@@ -108,7 +108,7 @@ void TForm7::readTexts() {
     HelpBtn->setText(fromAnsi(t.text("Form7.HelpBtn.Caption", "&Help")));
     RemoveBtn->setText(fromAnsi(t.text("Form7.RemoveBtn.Caption", "Re&move")));
     NewBtn->setText(fromAnsi(t.text("Form7.NewBtn.Caption", "&New")));
-    SaveAsBtn->setText(fromAnsi(t.text("Form7.SaveAsBtn.Caption", "&Save as")));
+    SaveAsBtn->setText(fromAnsi(t.text("Form7.SaveAsBtn.Caption", "Sa&ve as")));
     UndoBtn->setText(fromAnsi(t.text("Form7.UndoBtn.Caption", "&Undo")));
     set(DirectLbl, "Form7.DirectLbl.Caption", "Directory");
     set(TrainCanLbl, "Form7.TrainCanLbl.Caption", "Train can move", " ...");

@@ -7,6 +7,7 @@
 #include "catalogue/WagonPicture.h"
 #include "preview/Kivo_Unit10.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 
 using namespace kivo;
@@ -60,6 +61,29 @@ TEST_F(EditorWithPreview, TheStripFollowsLoadingAndEditsAndEachPictureIsReadOnce
     add("Coach Gamma");
     EXPECT_EQ(strip().size(), 4);
     EXPECT_EQ(strip().last(), (QPair<QString, int>{"WagonPict4", 120}));
+}
+
+TEST_F(EditorWithPreview, AfterUndoOfAPropertyChangeTheZoomButtonsStillZoomTheStrip) {
+    open();
+    loadTrain("Tide");
+    using Strip = QList<QPair<QString, int>>;
+    ASSERT_EQ(strip(), (Strip{{"WagonPict1", 0}, {"WagonPict2", 40}, {"WagonPict3", 80}, {"WagonPict4", 120}}));
+    QTest::mouseClick(ed->ToLeftChkBx, Qt::LeftButton);
+    click(ed->UndoBtn);
+    EXPECT_TRUE(ed->ToLeftChkBx->isChecked()); // the file's value is back
+    struct Case {
+        const char *button;
+        int step; // a picture's width at that level
+    } cases[] = {{"BackGrndRdBtn", 10}, {"MiddleRdBtn", 20}, {"ForeGrndRdBtn", 40}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        auto *b = forms().Form10->findChild<QAbstractButton *>(QLatin1String(c.button));
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(
+            strip(),
+            (Strip{{"WagonPict1", 0}, {"WagonPict2", c.step}, {"WagonPict3", 2 * c.step}, {"WagonPict4", 3 * c.step}}));
+    }
 }
 
 } // namespace
