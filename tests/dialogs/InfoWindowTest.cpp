@@ -414,3 +414,42 @@ TEST_F(InfoWindowTest, StandsForTheApplicationWhileOpenAndEnterCloses) {
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(form->windowState() & Qt::WindowMinimized);
 }
+
+namespace {
+
+TEST_F(InfoWindowTest, WagonFilesWhoseNamesDifferOnlyInCaseShowTheirOwnVehicle) {
+    wagon("case1.wgn", "N lower-case file", "lower.BMP", Goods, plainPicture(60, 30), {"Told by the lower one"});
+    wagon("CASE1.wgn", "O upper-case file", "UPPER.BMP", Pass, plainPicture(90, 20), {"Told by the upper one"});
+    start();
+    struct Shown {
+        const char *file, *name, *text;
+        int width;
+    };
+    const Shown lower{"case1.wgn", "N lower-case file", "Told by the lower one", 60};
+    const Shown upper{"CASE1.wgn", "O upper-case file", "Told by the upper one", 90};
+    auto expectShown = [&](const Shown &s) {
+        EXPECT_EQ(shownFile(), s.file);
+        EXPECT_TRUE(form->WagonNameLbl->text().endsWith(QLatin1String(s.name)))
+            << form->WagonNameLbl->text().toStdString();
+        EXPECT_TRUE(form->DescrFNameLbl->text().endsWith(QLatin1String(s.file)));
+        EXPECT_EQ(form->KommMemo1->toPlainText(), s.text);
+        EXPECT_EQ(form->Image1->pictureWidth(), s.width);
+    };
+    for (const bool showAllFirst : {true, false}) {
+        SCOPED_TRACE(showAllFirst);
+        k().settings.ShowAllWagons = showAllFirst;
+        open();
+        ASSERT_EQ(list()->count(), 2);
+        for (const Shown *s : {&upper, &lower, &upper}) {
+            const int row = list()->row(list()->findItems(QLatin1String(s->name), Qt::MatchExactly).value(0));
+            clickRow(row);
+            expectShown(*s);
+        }
+        // Show all, toggled, keeps the vehicle chosen.
+        QTest::mouseClick(form->ShowAllChkBx, Qt::LeftButton);
+        expectShown(upper);
+        form->accept();
+    }
+}
+
+} // namespace
