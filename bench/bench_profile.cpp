@@ -34,6 +34,10 @@ using namespace kivo;
 
 namespace {
 
+// How much smaller the large files are in a run that only checks that every
+// benchmark runs (KIVO_BENCH_SMOKE set): their sizes mean nothing there.
+int smokeDivisor() { return qEnvironmentVariableIsSet("KIVO_BENCH_SMOKE") ? 1000 : 1; }
+
 QByteArray key(int i) {
     return "Form" + QByteArray::number(i % 13 + 1) + ".Control" + QByteArray::number(i) + ".Caption";
 }
@@ -93,8 +97,8 @@ QByteArray largeControlIni() {
     QByteArray out;
     out.reserve(126 * 1000 * 1000);
     int s = 0;
-    while (out.size() < 125 * 1000 * 1000) {
-        if (s == 150000)
+    while (out.size() < 125 * 1000 * 1000 / smokeDivisor()) {
+        if (s == 150000 / smokeDivisor())
             out += "[Screensaver.KIVO]\r\nTwoDaySeason=0\r\nLanguage=Deutsch\r\nCustomColors=D0D0FF\r\n\r\n";
         out += "[Program" + QByteArray::number(s++) + "]\r\n";
         for (int i = 0; i < 14; ++i)
@@ -118,7 +122,7 @@ struct TempFile {
 
 // The large files, made once for all benchmarks of the run.
 const TempFile &bigLanguageFile() {
-    static const TempFile f(languageFile(3, 3'333'300)); // 10 million lines
+    static const TempFile f(languageFile(3, 3'333'300 / smokeDivisor())); // 10 million lines
     return f;
 }
 const TempFile &bigControlIni() {

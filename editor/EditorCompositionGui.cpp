@@ -118,8 +118,10 @@ void TForm7::LoadTrain(bool RebuildPreview) {
                                                        TrainCanLbl, AtRearLbl, InFrontLbl, ToLeftLbl, ToRightLbl,
                                                        SpeedL, ListBox2, CommentLbl, CommentMemo})
         w->setEnabled(enabled);
-    // 6.
-    k.ShownCompositionIndex = -1;
+    // 6. Nothing is taken as shown, so that the picture area shows this
+    // train's first item, or nothing for a train without items, never the
+    // wagon of the train before.
+    k.ShownCompositionIndex = -2;
     CommentMemo->clear();
     ErrorItemsListBox->clear();
     ListBox2->clear();

@@ -2,6 +2,7 @@
 
 #include "platform/Messages.h"
 #include "platform/MessagesGui.h"
+#include "resources/Artwork.h"
 
 #include <QFont>
 
@@ -16,12 +17,18 @@ BoxMessages gBoxes;
 
 KivoApplication::KivoApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setMessages(&gBoxes);
+    // The desktop matches the windows to the desktop entry by this name (the
+    // Wayland app id, and the X11 window property that docks read); every
+    // window carries the program's own icon.
+    setDesktopFileName(QLatin1String(kApplicationId));
+    setWindowIcon(applicationIcon());
     // Every command of the windows has its hot key, on every platform.
     qt_set_sequence_auto_mnemonic(true);
     // The windows are laid out for the Windows dialog font; a font of the
     // same metrics keeps their texts inside their controls.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
     // One font for every window, message box and hint: the dialog font the
     // windows are laid out for. Windows that need another size or weight
     // change only that, never the family.

@@ -65,7 +65,8 @@ QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &sectio
                              const std::optional<QByteArray> &value);
 // The same, changing content where it is: a series of writes into a large
 // file makes no copies of it (only the bytes after the changed line move).
-void applyProfileWriteInPlace(QByteArray &content, const QByteArray &section, const QByteArray &key,
+// True when a byte changed.
+bool applyProfileWriteInPlace(QByteArray &content, const QByteArray &section, const QByteArray &key,
                               const std::optional<QByteArray> &value);
 
 // Several writes into one file: each write is applied to the file's bytes in
@@ -92,9 +93,9 @@ class ProfileWriter {
 
   private:
     QByteArray path_;
-    QByteArray old_;
     QByteArray content_;
     bool existed_ = false;
+    bool changed_ = false;
 };
 
 // One write: ProfileWriter with a single write and commit.

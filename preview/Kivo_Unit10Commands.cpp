@@ -121,8 +121,7 @@ void TForm10::placeItemDialog(WagonImageWidget *picture, int x) {
     const int top = f.top() + (f.height() - height()) - (f.width() - width()) + SteuerPnl->y() + PictPanel->y() +
                     PictScrlBx->y() + strip.panel->y() - d.height();
     const int left = f.left() + (f.width() - width()) / 2 + SteuerPnl->x() + PictPanel->x() + PictScrlBx->x() +
-                     PictScrlBx->canvas()->x() + strip.panel->x() + picture->x() + x + dlg->OKBtn->width() -
-                     d.width();
+                     PictScrlBx->canvas()->x() + strip.panel->x() + picture->x() + x + dlg->OKBtn->width() - d.width();
     dlg->move(left, top);
 }
 
@@ -183,6 +182,16 @@ void TForm10::PictPopupMnuPopup() {
     const bool named = !trainNameCaption_.isEmpty();
     TrainName->setVisible(named);
     N2->setVisible(named);
+    // The commands follow the state at the time the menu opens, not the one
+    // a mouse-down on the view left behind before the train was loaded.
+    CompositionEditor *ed = compositionEditor();
+    const bool items = ed && ed->compositionList()->count() > 0;
+    Copy1->setEnabled(items);
+    if (!items) {
+        Moveleft1->setEnabled(false);
+        Moveright1->setEnabled(false);
+        Remove1->setEnabled(false);
+    }
 }
 
 void TForm10::TrainNameClick() {

@@ -14,7 +14,8 @@ char modeLetter(const QList<QByteArray> &args);
 
 // Fills the start-up state for the given arguments and Windows directory:
 // the mode letter, the operating-system version, DataDir and the three
-// installation facts. AllWindowsCreated stays false.
+// installation facts. AllWindowsCreated stays false. First completes the
+// in-place saves that a kill interrupted (platform/InPlaceJournal.h).
 StartupState discoverStartup(const QList<QByteArray> &args, const QByteArray &systemRootDir);
 
 } // namespace kivo

@@ -44,6 +44,9 @@ int main(int argc, char **argv) {
         return 1;
     }
     kivo::KivoApplication app(argc, argv);
+    // The name is the title of the message boxes and the class of WM_CLASS
+    // that the desktop entry's StartupWMClass names.
     kivo::KivoApplication::setApplicationName(QStringLiteral("Kivo_Vovo"));
+    kivo::KivoApplication::setApplicationVersion(QStringLiteral(KIVO_VERSION));
     return kivo::runMode(args);
 }

@@ -3,12 +3,16 @@
 // and the strip together.
 #include "EditorFixture.h"
 
+#include "catalogue/ScrollBoxWidget.h"
 #include "catalogue/WagonImageWidget.h"
 #include "catalogue/WagonPicture.h"
 #include "preview/Kivo_Unit10.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFrame>
+#include <QMenu>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -84,6 +88,28 @@ TEST_F(EditorWithPreview, AfterUndoOfAPropertyChangeTheZoomButtonsStillZoomTheSt
             strip(),
             (Strip{{"WagonPict1", 0}, {"WagonPict2", c.step}, {"WagonPict3", 2 * c.step}, {"WagonPict4", 3 * c.step}}));
     }
+}
+
+TEST_F(EditorWithPreview, ThePicturesMenuOffersCopyOnceATrainIsLoadedAfterAClickOnTheEmptyView) {
+    open();
+    TForm10 *preview = forms().Form10;
+    chooseDir("Special");
+    QWidget *canvas = preview->PictScrlBx->canvas();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(5, 5));
+    chooseDir("Trains");
+    loadTrain("Tide");
+    auto *picture = preview->findChild<WagonImageWidget *>(QStringLiteral("WagonPict2"));
+    ASSERT_NE(picture, nullptr);
+    const QPoint at(picture->width() / 2, picture->height() / 2);
+    QTest::mousePress(picture, Qt::RightButton, {}, at);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, picture->mapToGlobal(at));
+    QApplication::sendEvent(picture, &e);
+    QTest::mouseRelease(picture, Qt::RightButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->PictPopupMnu->isVisible(); }));
+    EXPECT_TRUE(preview->Copy1->isEnabled());
+    EXPECT_TRUE(preview->Remove1->isEnabled());
+    EXPECT_EQ(composition().value(ed->ListBox2->currentRow()), "Coach Beta");
+    preview->PictPopupMnu->hide();
 }
 
 } // namespace

@@ -290,11 +290,13 @@ TEST(ProfileWriteFile, FailuresThrowAndNameTheFile) {
     TempDir tmp;
     putFile(tmp.native("plain"), "not a directory");
     QDir(tmp.dir.path()).mkdir("Control.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.native("pipe.ini")).constData(), 0600), 0);
     // Each report names the file and gives the system's reason.
     const std::pair<QByteArray, QString> cases[] = {
         {tmp.win("missing\\Control.ini"), "No such file or directory"},
         {tmp.win("plain\\Control.ini"), "Not a directory"},
         {tmp.win("control.ini"), "Is a directory"},
+        {tmp.win("PIPE.INI"), "Not a regular file"},
     };
     for (const auto &[path, reason] : cases) {
         try {
@@ -307,6 +309,9 @@ TEST(ProfileWriteFile, FailuresThrowAndNameTheFile) {
     EXPECT_FALSE(QFileInfo::exists(tmp.native("missing")));
     EXPECT_EQ(fileBytes(tmp.native("plain")), "not a directory");
     EXPECT_TRUE(QFileInfo(tmp.native("Control.ini")).isDir());
+    struct stat pipe {};
+    ASSERT_EQ(::stat(QFile::encodeName(tmp.native("pipe.ini")).constData(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
 }
 
 TEST(ProfileWriteFile, WritesThroughASymbolicLink) {

@@ -2,6 +2,8 @@
 // real on the offscreen platform), then GoogleTest.
 #include "platform/KivoApplicationGui.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,6 +17,12 @@ int main(int argc, char **argv) {
         mkdir(dir.constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", dir);
     }
+    // The journals of in-place saves go into a state directory of this run,
+    // never the user's. Child processes of the tests that run as another
+    // user keep theirs in it too.
+    QTemporaryDir stateHome;
+    ::chmod(QFile::encodeName(stateHome.path()).constData(), 01777);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
     ::testing::InitGoogleTest(&argc, argv);
     kivo::KivoApplication app(argc, argv);
     return RUN_ALL_TESTS();
