@@ -179,7 +179,9 @@ ExactItemIndex::ExactItemIndex(const QList<QByteArray> &items) {
         index_.insert(items[i], int(i)); // the first of equal texts is inserted last
 }
 
-QByteArray stripPictureName(const char *prefix, int position) { return QByteArray(prefix) + QByteArray::number(position); }
+QByteArray stripPictureName(const char *prefix, int position) {
+    return QByteArray(prefix) + QByteArray::number(position);
+}
 
 bool loadCompositionPicture(WagonImageWidget *image, int catalogueRow, WagonInfo &info) {
     bool loaded = false;
@@ -283,13 +285,12 @@ void ZoomPreviewPicture(std::uint16_t level) {
         }
     }
     setStripWidth(s, layout.width);
-    const std::int64_t t = s.StripNaturalWidth;
-    if (level == 4 && c.editor->compositionList()->count() > 0) {
-        const std::int64_t percent = view < t ? std::int64_t(view) * 100 / t : 100;
-        form->StretchLbl->setText(QStringLiteral("(%1%)").arg(percent));
-    } else {
+    // The percentage is the layout's own, so that the label and the strip
+    // it describes cannot differ.
+    if (layout.stretchPercent >= 0 && c.editor->compositionList()->count() > 0)
+        form->StretchLbl->setText(QStringLiteral("(%1%)").arg(layout.stretchPercent));
+    else
         form->StretchLbl->clear();
-    }
 }
 
 void UpdatePreviewPicture(std::uint16_t p, int kind) {
