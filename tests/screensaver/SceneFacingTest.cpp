@@ -5,7 +5,11 @@
 // only where the scene changed is the frame drawn whole.
 #include "screensaver/Scene.h"
 #include "screensaver/SceneRenderer.h"
+#include "screensaver/Scenery.h"
 #include "tests/screensaver/SaverFixture.h"
+#include "tools/fixtures/DemoWagons.h"
+
+#include "catalogue/WagonPicture.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -215,6 +219,92 @@ TEST(Frames, DrawingOnlyWhatChangedGivesTheWholeFrame) {
         EXPECT_GE(compared, 15);
         EXPECT_GT(partly, 50); // most frames touch only a part of the screen
     }
+}
+
+TEST(Catenary, EveryElectricLocosPantographMeetsItsTracksContactWire) {
+    // The demo's electric locomotives, as the demo writes them.
+    std::vector<kivo::fixtures::DemoWagon> electrics;
+    for (const kivo::fixtures::DemoWagon &w : kivo::fixtures::demoWagons())
+        if (w.name.startsWith("Electric loco"))
+            electrics.push_back(w);
+    ASSERT_GE(electrics.size(), 2u);
+    for (const auto &e : electrics)
+        for (const Track track : {Track::Rear, Track::Middle, Track::Front})
+            for (const QSize size : {QSize(1280, 720), QSize(960, 540)}) {
+                SCOPED_TRACE(e.name.toStdString() + " on track " + std::to_string(int(track)) + " at " +
+                             std::to_string(size.height()));
+                SaverInput in;
+                in.Pictures.add(kivo::maskedWagonPicture(e.picture));
+                SaverTrain t;
+                t.Tracks[int(track)] = true;
+                t.ToLeft = true;
+                t.Wagons = {0};
+                in.Trains.push_back(t);
+                Scene scene(in, 2, viewWidth(size));
+                ASSERT_GT(whenHeadAt(scene, track, 0.3, 0.5), 0);
+                SceneRenderer renderer(in);
+                renderer.setLook(Season::Summer, false);
+                const QImage with = renderer.renderFrame(size, scene);
+                SaverInput none = in;
+                none.Trains.clear();
+                Scene empty(none, 2, viewWidth(size));
+                SceneRenderer plain(none);
+                plain.setLook(Season::Summer, false);
+                const QImage behind = plain.renderFrame(size, empty);
+                // The loco's highest pixel on screen: its pantograph.
+                const auto places = renderer.wagonPlaces(scene, size);
+                ASSERT_EQ(places.size(), 1u);
+                const QRect r = places[0].rect;
+                int top = -1;
+                for (int y = std::max(0, r.top() - 3); y <= r.bottom() && top < 0; ++y)
+                    for (int x = std::max(0, r.left()); x <= std::min(size.width() - 1, r.right()); ++x)
+                        if (with.pixel(x, y) != behind.pixel(x, y)) {
+                            top = y;
+                            break;
+                        }
+                ASSERT_GE(top, 0);
+                EXPECT_NEAR(top, SceneRenderer::wireRow(track, size.height()), 1);
+                // And the wire is there: with catenary that row is darker
+                // just behind the loco than without.
+                renderer.setLook(Season::Summer, true);
+                const QImage wired = renderer.renderFrame(size, scene);
+                const int x = std::clamp(r.right() + 4, 0, size.width() - 1);
+                const int wire = SceneRenderer::wireRow(track, size.height());
+                int darkest = 0;
+                for (int y = wire - 1; y <= wire + 1; ++y)
+                    darkest = std::max(darkest, qGray(with.pixel(x, y)) - qGray(wired.pixel(x, y)));
+                EXPECT_GT(darkest, 15);
+            }
+}
+
+TEST(Catenary, NoWireCrossesTheWagonsOfAnotherTrack) {
+    // A nearer track's wires, up to the messenger at its highest, stay below
+    // the rails of the track behind it, where that track's wagons stand.
+    for (int t = 1; t < kTrackCount; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_GE(kRailY[t] - kMessengerHigh * kTrackScale[t], kRailY[t - 1]);
+    }
+    // By pixels: the front track's wires, drawn alone, darken nothing above
+    // the middle track's rails.
+    SaverInput in;
+    Scene scene(in, 1, viewWidth(QSize(1280, 720)));
+    SceneRenderer on(in), off(in);
+    on.setLook(Season::Spring, true);
+    off.setLook(Season::Spring, false);
+    const QImage a = on.renderFrame(QSize(1280, 720), scene), b = off.renderFrame(QSize(1280, 720), scene);
+    const int middleRail = SceneRenderer::railRow(Track::Middle, 720);
+    const int frontWire = SceneRenderer::wireRow(Track::Front, 720);
+    int changedBetween = 0;
+    for (int y = middleRail - 40; y < middleRail - 1; ++y)
+        for (int x = 0; x < 1280; ++x)
+            changedBetween += a.pixel(x, y) != b.pixel(x, y);
+    // Only the front track's masts stand there (and the middle track's own
+    // wires are far above).
+    EXPECT_LT(changedBetween, 1280 * 39 / 10);
+    int wireColumns = 0;
+    for (int x = 0; x < 1280; ++x)
+        wireColumns += a.pixel(x, frontWire) != b.pixel(x, frontWire);
+    EXPECT_GT(wireColumns, 1200);
 }
 
 } // namespace
