@@ -5,7 +5,8 @@
 //   language pass;
 // - a Control.ini of 125 MB: the main window's start (the settings and the
 //   colour list, from one read) and OK (every key applied in memory, one
-//   replacement of the file).
+//   replacement of the file);
+// - a Control.ini of 200 MB: OK, its time and its peak memory.
 // Targets: each read-side operation at most 3 x the plain read, its peak
 // memory at most 2 x the file's size. Then the small cases: a language pass
 // on a file of several languages, the language list with the largest Count,
@@ -92,12 +93,12 @@ QByteArray languageFile(int languages, int keysPerLanguage) {
     return out;
 }
 
-// 125 MB: many sections of other programs, the screensaver's in the middle.
-QByteArray largeControlIni() {
+// Many sections of other programs, the screensaver's in the middle.
+QByteArray largeControlIni(qsizetype bytes = 125 * 1000 * 1000) {
     QByteArray out;
-    out.reserve(126 * 1000 * 1000);
+    out.reserve(bytes / smokeDivisor() + 1000 * 1000);
     int s = 0;
-    while (out.size() < 125 * 1000 * 1000 / smokeDivisor()) {
+    while (out.size() < bytes / smokeDivisor()) {
         if (s == 150000 / smokeDivisor())
             out += "[Screensaver.KIVO]\r\nTwoDaySeason=0\r\nLanguage=Deutsch\r\nCustomColors=D0D0FF\r\n\r\n";
         out += "[Program" + QByteArray::number(s++) + "]\r\n";
@@ -127,6 +128,10 @@ const TempFile &bigLanguageFile() {
 }
 const TempFile &bigControlIni() {
     static const TempFile f(largeControlIni());
+    return f;
+}
+const TempFile &hugeControlIni() {
+    static const TempFile f(largeControlIni(200 * 1000 * 1000));
     return f;
 }
 
@@ -263,6 +268,22 @@ void BM_ControlIni125MB_OK(benchmark::State &state) {
     gFigures["Control.ini 125 MB, OK (ms, median)"] = median(runs);
 }
 BENCHMARK(BM_ControlIni125MB_OK)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// OK on a Control.ini of 200 MB: the time beside one plain read, and the peak
+// of the memory the save holds per byte of the file (target <= 2).
+void okWithOneChangedKey(const QByteArray &path) {
+    static bool flip = false;
+    ProgramSettings settings;
+    settings.StretchPictures = flip = !flip; // one key really changes each time
+    std::vector<std::optional<Colour>> custom(16);
+    custom[0] = 0x654321;
+    saveSettings(path, ScreensaverOptions{}, settings, custom);
+}
+
+void BM_ControlIni200MB_OK(benchmark::State &state) {
+    againstPlainRead(state, hugeControlIni(), "Control.ini 200 MB, OK", okWithOneChangedKey);
+}
+BENCHMARK(BM_ControlIni200MB_OK)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LanguagePass50Keys(benchmark::State &state) {
     const TempFile file(languageFile(int(state.range(0)), 300));

@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/Ansi.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
@@ -8,6 +9,7 @@
 #include "platform/ProfileLines.h"
 
 #include <QFileInfo>
+#include <QString>
 
 #include <algorithm>
 #include <cerrno>
@@ -84,10 +86,14 @@ ProfileFile::ProfileFile(const QByteArray &path) {
     // as a missing file instead of waiting for ever.
     try {
         if (std::optional<QByteArray> content = readFileIfExists(path))
-            content_ = std::move(*content);
+            content_ = isUtf16Profile(*content) ? utf16ProfileText(*content) : std::move(*content);
     } catch (const PlatformError &) {
         // Unreadable: empty, as the profile functions read it.
     }
+}
+
+ProfileFile ProfileFile::fromFileBytes(const QByteArray &fileBytes) {
+    return fromBytes(isUtf16Profile(fileBytes) ? utf16ProfileText(fileBytes) : fileBytes);
 }
 
 ProfileFile ProfileFile::fromBytes(const QByteArray &content) {
@@ -328,6 +334,45 @@ bool applyProfileWriteInPlace(QByteArray &content, const QByteArray &section, co
     return n > 0;
 }
 
+bool isUtf16Profile(const QByteArray &fileBytes) { return fileBytes.startsWith("\xFF\xFE"); }
+
+namespace {
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "UTF-16LE units are read as the machine's own");
+
+// Where the unit of character i of a UTF-16LE file's text starts.
+qsizetype unitAt(qsizetype i) { return 2 + 2 * i; }
+
+QByteArray utf16Bytes(const QByteArray &ansi) {
+    const QString wide = fromAnsi(ansi);
+    return QByteArray(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+}
+} // namespace
+
+QByteArray utf16ProfileText(const QByteArray &fileBytes) {
+    const qsizetype units = std::max<qsizetype>(0, (fileBytes.size() - 2) / 2);
+    QByteArray text;
+    text.reserve(units);
+    // In pieces, so that no second copy of a large file is ever made whole.
+    constexpr qsizetype kPiece = 1 << 16;
+    for (qsizetype i = 0; i < units; i += kPiece) {
+        const qsizetype n = std::min(kPiece, units - i);
+        text += toAnsi(QString::fromRawData(reinterpret_cast<const QChar *>(fileBytes.constData() + unitAt(i)), n));
+    }
+    return text;
+}
+
+bool applyProfileWriteUtf16(QByteArray &fileBytes, QByteArray &text, const QByteArray &section, const QByteArray &key,
+                            const std::optional<QByteArray> &value) {
+    Splice splices[2];
+    const int n = planProfileWrite(text, section, key, value, splices);
+    for (int i = 0; i < n; ++i) {
+        const Splice &c = splices[i];
+        fileBytes.replace(unitAt(c.at), 2 * c.length, utf16Bytes(c.text));
+        text.replace(c.at, c.length, c.text);
+    }
+    return n > 0;
+}
+
 QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &section, const QByteArray &key,
                              const std::optional<QByteArray> &value) {
     QByteArray out = content;
@@ -357,10 +402,14 @@ ProfileWriter::ProfileWriter(const QByteArray &path) : path_(path) {
     } catch (const PlatformError &e) {
         failToWrite(path_, e.message());
     }
+    if (isUtf16Profile(content_))
+        utf16Text_ = utf16ProfileText(content_);
 }
 
 void ProfileWriter::write(const QByteArray &section, const QByteArray &key, const std::optional<QByteArray> &value) {
-    changed_ = applyProfileWriteInPlace(content_, section, key, value) || changed_;
+    const bool changed = utf16Text_ ? applyProfileWriteUtf16(content_, *utf16Text_, section, key, value)
+                                    : applyProfileWriteInPlace(content_, section, key, value);
+    changed_ = changed || changed_;
 }
 
 void ProfileWriter::commit() {

@@ -9,6 +9,12 @@
 // first section of a name is searched. A UTF-8 byte-order mark at the start
 // of the file is skipped. Writing changes one line (or adds one key line, or
 // appends one section) and keeps every other byte of the file, the mark too.
+//
+// A file that starts with the UTF-16LE byte-order mark FF FE holds UTF-16LE
+// text. It is read as Windows-1252, as the profile functions read it for a
+// program of the code page: a character outside it reads as "?" (each half
+// of a surrogate pair as one). Writes into it are made in UTF-16LE: only the
+// characters of the changed line change, the mark and every other byte stay.
 #include <QByteArray>
 #include <QHash>
 
@@ -23,7 +29,10 @@ class ProfileFile {
   public:
     // Reads the file once. A missing or unreadable file reads as empty.
     explicit ProfileFile(const QByteArray &path);
+    // From text that is already Windows-1252 (no UTF-16 detection).
     static ProfileFile fromBytes(const QByteArray &content);
+    // From a file's bytes, UTF-16LE when they start with its mark.
+    static ProfileFile fromFileBytes(const QByteArray &fileBytes);
 
     // The value of key in section, or def when the section, the key or its
     // "=" is missing. The result is cut to bufferSize - 1 bytes.
@@ -69,6 +78,19 @@ QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &sectio
 bool applyProfileWriteInPlace(QByteArray &content, const QByteArray &section, const QByteArray &key,
                               const std::optional<QByteArray> &value);
 
+// Whether a file's bytes start with the UTF-16LE byte-order mark FF FE.
+bool isUtf16Profile(const QByteArray &fileBytes);
+// The text of a UTF-16LE file's bytes (after its mark) in Windows-1252, one
+// byte for each UTF-16 unit: a unit outside the code page becomes "?". An odd
+// last byte is no character.
+QByteArray utf16ProfileText(const QByteArray &fileBytes);
+// Writes key = value into a UTF-16LE file's bytes, given with their text
+// (utf16ProfileText), which is kept up to date: the text changes as
+// applyProfileWriteInPlace changes it, the bytes only in the UTF-16 units of
+// the characters that change. True when a byte changed.
+bool applyProfileWriteUtf16(QByteArray &fileBytes, QByteArray &text, const QByteArray &section, const QByteArray &key,
+                            const std::optional<QByteArray> &value);
+
 // Several writes into one file: each write is applied to the file's bytes in
 // memory, in the order given, and commit() replaces the file once. The result
 // is byte for byte what the same writes one after another would give, but a
@@ -93,7 +115,8 @@ class ProfileWriter {
 
   private:
     QByteArray path_;
-    QByteArray content_;
+    QByteArray content_;                  // the file's bytes
+    std::optional<QByteArray> utf16Text_; // their text, for a UTF-16LE file
     bool existed_ = false;
     bool changed_ = false;
 };

@@ -3,23 +3,23 @@
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
 #include "catalogue/ListHelpersGui.h"
-#include "editor/Kivo_Unit7.h"
 #include "catalogue/WagonTable.h"
 #include "dialogs/Kivo_Unit5.h"
+#include "editor/Kivo_Unit7.h"
 #include "platform/Ansi.h"
-#include "platform/Files.h"
 #include "platform/DialogKeysGui.h"
+#include "platform/Files.h"
 #include "platform/HandlerGui.h"
-#include "platform/TextFitGui.h"
-#include "platform/WheelGuardGui.h"
-#include "settings/HelpTexts.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
+#include "platform/QtTranslations.h"
+#include "platform/TextFitGui.h"
+#include "platform/WheelGuardGui.h"
 #include "preview/Kivo_Unit10.h"
 #include "resources/Artwork.h"
+#include "settings/HelpTexts.h"
 #include "settings/Kivo_Unit3.h"
 #include "settings/Kivo_Unit4.h"
-#include "preview/Kivo_Unit10.h"
 #include "settings/Kivo_Unit6.h"
 #include "settings/Language.h"
 
@@ -41,7 +41,7 @@ namespace {
 // Shows the hourglass over a button while an operation runs, and restores
 // the normal cursor however the operation ends.
 class HourglassOn {
-public:
+  public:
     explicit HourglassOn(QWidget *w) : w_(w) {
         w_->setCursor(Qt::WaitCursor);
         w_->window()->repaint();
@@ -50,7 +50,7 @@ public:
     HourglassOn(const HourglassOn &) = delete;
     HourglassOn &operator=(const HourglassOn &) = delete;
 
-private:
+  private:
     QWidget *w_;
 };
 
@@ -81,8 +81,9 @@ QString crlfToNewline(const QByteArray &text) {
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                                                      Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) {
+TForm2::TForm2(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) {
     forms().Form2 = this;
     setObjectName(QStringLiteral("Form2"));
     setFixedSize(498, 322);
@@ -178,6 +179,8 @@ void TForm2::LanguageCmbBxSelect() { languageChange(); }
 void TForm2::languageChange(const ProfileFile *file) {
     KivoList &k = kivo();
     k.settings.CurrentLanguage = LanguageCmbBx->currentData().toByteArray();
+    // Qt's own texts first, so that the language file's texts set below stay.
+    useQtTranslations(fromAnsi(k.settings.CurrentLanguage));
     const LanguagePass t = file ? LanguagePass(*file, k.settings.CurrentLanguage)
                                 : LanguagePass(k.LanguageFile(), k.settings.CurrentLanguage);
     const QString c = fromAnsi(t.text("Form2.Caption", "About"));
@@ -210,11 +213,11 @@ void TForm2::fitTexts(int label1Left) {
     // condensed: the check boxes stand between the picture's wires and the
     // buttons, the buttons in their column.
     constexpr int kRightEdge = 488; // the buttons' right edge
-    for (auto [box, top] : {std::pair{NewSeasonChkBx, 10}, {CatenaryChkBx, 25}, {FastComputerChkBx, 40},
-                            {PriorityChkBx, 55}})
+    for (auto [box, top] :
+         {std::pair{NewSeasonChkBx, 10}, {CatenaryChkBx, 25}, {FastComputerChkBx, 40}, {PriorityChkBx, 55}})
         fitText(box, QRect(208, top, 159, 15), 208, 366);
-    for (auto [button, top] : {std::pair{CompTrnsBtn, 8}, {AbouttrnsBtn, 48}, {AboutTalvekBtn, 88},
-                               {AboutKIVOBtn, 128}, {OKBtn, 168}})
+    for (auto [button, top] :
+         {std::pair{CompTrnsBtn, 8}, {AbouttrnsBtn, 48}, {AboutTalvekBtn, 88}, {AboutKIVOBtn, 128}, {OKBtn, 168}})
         fitText(button, QRect(368, top, 121, 33), 368, kRightEdge);
     // The line ends where the buttons end, never beyond them; it takes the
     // height of a line of its font where that is more than the layout's 13

@@ -25,6 +25,7 @@ using namespace kivo;
 using kivo::test::fileBytes;
 using kivo::test::putFile;
 using kivo::test::TempDir;
+using kivo::test::utf16File;
 
 namespace {
 
@@ -353,6 +354,49 @@ TEST(SaveSettings, OneReplacementGivesWhatKeyByKeyWritesGive) {
                   start.contains("[screensaver.kivo]") ? 2 : 1)
             << "no second section: " << start.toHex().constData();
     }
+}
+
+// A UTF-16LE Control.ini (mark FF FE) is read and saved as UTF-16LE: the
+// settings read back, and the file is byte for byte what the same save gives
+// on the same text in Windows-1252, in UTF-16LE; characters outside the code
+// page in other sections stay.
+TEST(SaveSettings, AUtf16ControlIniIsReadAndSavedInUtf16) {
+    const QString starts[] = {
+        QString(),
+        u"; shared\r\n[Screensaver.Other]\r\nFast=9\r\n\r\n[Screensaver.KIVO]\r\nExtra=k\u00E9\u00E9p\r\n"
+        u"Catenary=1\r\nLanguage=Fran\u00E7ais\r\n\r\n[Z]\r\n"_qs,
+        u"[screensaver.kivo]\nlanguage = English \nStretch=0\n[Z]\nk=\u20AC\n"_qs,
+    };
+    const DistinctSettings d;
+    for (const QString &start : starts) {
+        TempDir wide, narrow;
+        putFile(wide.native("Control.ini"), utf16File(start));
+        if (!start.isEmpty())
+            putFile(narrow.native("Control.ini"), toAnsi(start));
+        ScreensaverOptions o;
+        ProgramSettings loaded;
+        loadSettings(wide.win("Control.ini"), o, loaded);
+        ScreensaverOptions o2;
+        ProgramSettings loaded2;
+        loadSettings(narrow.win("Control.ini"), o2, loaded2);
+        expectSame(o, loaded, o2, loaded2, "loaded");
+
+        saveSettings(wide.win("Control.ini"), d.options, d.s, d.custom);
+        saveSettings(narrow.win("Control.ini"), d.options, d.s, d.custom);
+        EXPECT_EQ(fileBytes(wide.native("Control.ini")), utf16File(fromAnsi(fileBytes(narrow.native("Control.ini")))))
+            << start.toStdString();
+        loadSettings(wide.win("Control.ini"), o, loaded);
+        expectSame(o, loaded, d.options, d.s, "saved");
+        const std::vector<std::optional<Colour>> colours = readCustomColors(wide.win("Control.ini"));
+        EXPECT_EQ(colours.at(0), 0xA1B2C3u); // the colours written, in their order
+        EXPECT_EQ(colours.at(1), 0x0F0E0Du);
+    }
+
+    TempDir tmp;
+    const QString other = u"[Other]\r\nCity=\u0141\u00F3d\u017A\r\nPair=\U0001F682\r\n"_qs;
+    putFile(tmp.native("Control.ini"), utf16File(other + u"[Screensaver.KIVO]\r\nFast=0\r\n"_qs));
+    saveSettings(tmp.win("Control.ini"), d.options, d.s, d.custom);
+    EXPECT_TRUE(fileBytes(tmp.native("Control.ini")).startsWith(utf16File(other + u"[Screensaver.KIVO]\r\n"_qs)));
 }
 
 // The whole save is one replacement of the file: one rename into its name.
