@@ -97,20 +97,25 @@ bool applyProfileWriteUtf16(QByteArray &fileBytes, QByteArray &text, const QByte
 // failure or a kill at any moment leaves either the old file or the new one.
 class ProfileWriter {
   public:
-    // Reads the file at path (a missing file is empty). Throws PlatformError
-    // "Unable to write to <native path>" when it exists but cannot be read or
-    // is not a file.
+    // First completes an in-place save that a kill interrupted
+    // (platform/InPlaceJournal.h), then reads the file at path (a missing
+    // file is empty). Throws PlatformError "Unable to write to <native path>"
+    // with the reason when it exists but cannot be read or is not a regular
+    // file ("Is a directory", "Not a regular file").
     explicit ProfileWriter(const QByteArray &path);
 
     void write(const QByteArray &section, const QByteArray &key, const std::optional<QByteArray> &value);
 
-    // Writes the result back when it differs from what was read: a missing
-    // file is created (unless nothing would be in it), an existing one is
-    // replaced atomically, keeping its permissions; where its directory does
-    // not allow that but the file itself is writable, it is rewritten in
-    // place, never left cut. Throws PlatformError "Unable to write to <native
-    // path>" on any failure, a missing directory among them; the file is then
-    // as it was.
+    // Writes the result back when a write changed a byte: a missing file is
+    // created (unless nothing would be in it), an existing one is replaced
+    // atomically, keeping its permissions and its encoding; where its
+    // directory does not allow that but the file itself is writable, it is
+    // rewritten in place through a journal, which completes it after a kill.
+    // Throws PlatformError "Unable to write to <native path>" on any failure,
+    // a missing directory among them; the file is then as it was (or, after a
+    // failure half-way through an in-place rewrite, completed from its journal
+    // by the next start or save). Whatever it writes, it removes the leftovers
+    // of killed writers in the file's directory.
     void commit();
 
   private:

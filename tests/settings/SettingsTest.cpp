@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 #include "SettingsFiles.h"
 #include "platform/Files.h"
+#include "platform/InPlaceJournal.h"
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 #include "program/Startup.h"
@@ -15,6 +16,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -453,6 +455,70 @@ TEST(SaveSettings, ReadOnlyWindowsDirectoryWithAWritableFile) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(fileBytes(dir.native("Control.ini")), fileBytes(reference.native("Control.ini")));
     EXPECT_EQ(QDir(dir.dir.path()).entryList(QDir::Files).join(' '), "Control.ini");
+}
+
+namespace {
+
+// Runs f in a child process as a user that may write Control.ini but not
+// create files in dir (as root: the user "nobody"); its exit code, or 100 +
+// the signal that ended it.
+int besideAReadOnlyDirectory(const QString &dir, const std::function<int()> &f) {
+    const QByteArray d = QFile::encodeName(dir);
+    const bool root = ::geteuid() == 0;
+    ::chmod(d.constData(), root ? 0755 : 0555);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(90);
+        ::_exit(f());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod(d.constData(), 0700);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+void killWhenWrittenBeforeTheCut(InPlaceStep step) {
+    if (step == InPlaceStep::Written)
+        ::raise(SIGKILL);
+}
+
+} // namespace
+
+// OK killed in place after the new bytes but before the cut leaves the new
+// section followed by the old tail; the next OK first completes that save,
+// then applies its own writes to the whole file: the file is what the two
+// saves give one after the other, with no stray line of the old tail.
+TEST(SaveSettings, TheNextSaveCompletesAKilledSaveInPlaceFirst) {
+    TempDir dir, reference;
+    const QByteArray start =
+        "[Screensaver.KIVO]\r\nLanguage=" + QByteArray(3000, 'L') + "\r\nFast=0\r\n[Screensaver.Other]\r\nSpeed=3\r\n";
+    putFile(dir.native("Control.ini"), start);
+    putFile(reference.native("Control.ini"), start);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.native("Control.ini")).constData(), 0666), 0);
+    const DistinctSettings first;
+    DistinctSettings second;
+    second.s.CurrentLanguage = "Deutsch";
+    second.options.Fast = false;
+    saveSettings(reference.win("Control.ini"), first.options, first.s, first.custom);
+    saveSettings(reference.win("Control.ini"), second.options, second.s, second.custom);
+
+    const auto save = [&](const DistinctSettings &d, InPlaceStepHook hook) {
+        return besideAReadOnlyDirectory(dir.dir.path(), [&] {
+            setInPlaceStepHook(hook);
+            try {
+                saveSettings(dir.win("Control.ini"), d.options, d.s, d.custom);
+            } catch (const PlatformError &) {
+                return 1;
+            }
+            return 0;
+        });
+    };
+    ASSERT_EQ(save(first, killWhenWrittenBeforeTheCut), 100 + SIGKILL);
+    ASSERT_EQ(fileBytes(dir.native("Control.ini")).size(), start.size()); // not cut yet
+    EXPECT_EQ(save(second, nullptr), 0);
+    EXPECT_EQ(fileBytes(dir.native("Control.ini")), fileBytes(reference.native("Control.ini")));
+    EXPECT_EQ(QDir(dir.dir.path()).entryList(QDir::Files | QDir::Hidden).join(' '), "Control.ini");
 }
 
 TEST(CustomColors, WrittenValue) {
