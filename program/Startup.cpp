@@ -33,4 +33,9 @@ StartupState discoverStartup(const QList<QByteArray> &args, const QByteArray &sy
     return s;
 }
 
+void rememberInstallation(const StartupState &start) {
+    if (start.ModeLetter == 'C' && start.DataDirExists)
+        rememberWindowsDirectory(start.SystemRootDir);
+}
+
 } // namespace kivo

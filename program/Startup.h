@@ -18,4 +18,9 @@ char modeLetter(const QList<QByteArray> &args);
 // in-place saves that a kill interrupted (platform/InPlaceJournal.h).
 StartupState discoverStartup(const QList<QByteArray> &args, const QByteArray &systemRootDir);
 
+// Configuration mode on an installation (its data directory exists)
+// remembers its Windows directory for the next start without
+// KIVO_SYSTEMROOT: the screensaver's from the desktop among them.
+void rememberInstallation(const StartupState &start);
+
 } // namespace kivo

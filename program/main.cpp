@@ -43,6 +43,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "Kivo_Vovo: %s\n", problem.toLocal8Bit().constData());
         return 1;
     }
+    kivo::rememberInstallation(list.start);
     kivo::KivoApplication app(argc, argv);
     // The name is the title of the message boxes and the class of WM_CLASS
     // that the desktop entry's StartupWMClass names.

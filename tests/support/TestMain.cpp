@@ -23,6 +23,12 @@ int main(int argc, char **argv) {
     QTemporaryDir stateHome;
     ::chmod(QFile::encodeName(stateHome.path()).constData(), 01777);
     qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
+    // The Windows directory that Kivo_Vovo remembers goes into a configuration
+    // directory of this run, never the user's (unless the tests of a folder
+    // have made their own before this).
+    QTemporaryDir configHome;
+    if (!qEnvironmentVariableIsSet("KIVO_TEST_OWN_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     ::testing::InitGoogleTest(&argc, argv);
     kivo::KivoApplication app(argc, argv);
     return RUN_ALL_TESTS();
