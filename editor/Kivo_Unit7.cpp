@@ -6,6 +6,7 @@
 #include "catalogue/ScrollBoxWidget.h"
 #include "catalogue/TextHelpers.h"
 #include "catalogue/WagonImageWidget.h"
+#include "editor/EditorDragGui.h"
 #include "editor/EditorGui.h"
 #include "editor/EditorListsGui.h"
 #include "platform/Ansi.h"
@@ -72,6 +73,7 @@ TForm7::TForm7(QWidget *parent)
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
     setCompositionEditor(this);
+    drag_ = new EditorDrag(this);
     ClearTrain();
 }
 
