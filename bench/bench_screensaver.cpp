@@ -3,6 +3,7 @@
 // image in the same run (target: a frame at most 3 x that copy). Also one
 // second of animation at the normal frame rate (25) and with Fast (60): the
 // CPU time it takes, and the frame rate a frame's time allows.
+// The cases run interleaved, in a random order, beside their yardstick.
 #include "bench/MedianReporter.h"
 #include "catalogue/WagonPicture.h"
 #include "screensaver/Scene.h"
@@ -119,7 +120,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    kivo::bench::initializeInterleaved(argc, argv);
     kivo::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double copy = reporter.cpu("BM_CopyFullScreen");
