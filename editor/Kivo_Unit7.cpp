@@ -11,6 +11,7 @@
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
 #include "platform/Help.h"
+#include "platform/WindowPlacementGui.h"
 #include "preview/Kivo_Unit10.h"
 #include "preview/PreviewStripGui.h"
 #include "settings/Kivo_Unit2.h"
@@ -41,7 +42,6 @@ namespace {
 // frame of a sizeable window taken off).
 constexpr int kClientWidth = 632;
 constexpr int kClientHeight = 446;
-constexpr int kFrameHeight = 34;
 
 QColor toQColor(Colour c) { return PictureAreaWidget::toQColor(c); }
 
@@ -199,12 +199,20 @@ void TForm7::FormActivate() {
         resize(kClientWidth, kClientHeight);
         int top = 0;
         if (QScreen *s = screen()) {
-            const int previewHeight =
-                forms().Form10 ? static_cast<QWidget *>(forms().Form10)->frameGeometry().height() : 0;
-            top = std::max(0, s->availableGeometry().height() - kClientHeight - kFrameHeight - previewHeight);
+            const QWidget *preview = static_cast<QWidget *>(forms().Form10);
+            const int previewHeight = preview ? outerSize(preview).height() : 0;
+            const QMargins frame = windowFrame(this);
+            top = std::max(0, s->availableGeometry().height() - kClientHeight - frame.top() - frame.bottom() -
+                                  previewHeight);
         }
-        move(x(), top);
+        moveFrameTo(this, QPoint(outerGeometry(this).left(), top));
         InitialSizePending = false;
+        // When the window manager gives the editor another frame than the
+        // one expected, it goes directly above the preview window again.
+        keepPlacedWithFrame(this, [this] {
+            if (const QWidget *preview = static_cast<QWidget *>(forms().Form10))
+                PlaceAbovePreview(outerGeometry(preview).top());
+        });
     }
     // 6.
     DirCmbBox->setCurrentIndex(0);
@@ -362,8 +370,8 @@ void TForm7::ArrangeLowerControls() {
 }
 
 void TForm7::PlaceAbovePreview(int previewTop) {
-    const int h = frameGeometry().height();
-    move(0, previewTop < h ? 0 : previewTop - h);
+    const int h = outerSize(this).height();
+    moveFrameTo(this, QPoint(0, previewTop < h ? 0 : previewTop - h));
 }
 
 void TForm7::changeEvent(QEvent *e) {

@@ -2,6 +2,7 @@
 
 #include "platform/Messages.h"
 #include "platform/MessagesGui.h"
+#include "platform/WindowPlacementGui.h"
 
 #include <QFont>
 
@@ -20,8 +21,9 @@ KivoApplication::KivoApplication(int &argc, char **argv) : QApplication(argc, ar
     qt_set_sequence_auto_mnemonic(true);
     // The windows are laid out for the Windows dialog font; a font of the
     // same metrics keeps their texts inside their controls.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
     // One font for every window, message box and hint: the dialog font the
     // windows are laid out for. Windows that need another size or weight
     // change only that, never the family.
@@ -32,6 +34,9 @@ KivoApplication::KivoApplication(int &argc, char **argv) : QApplication(argc, ar
     setFont(programFont(), "QComboMenuItem");
     setFont(programFont(), "QMenu");
     setFont(programFont(), "QMenuBar");
+    // Message boxes and the standard dialogs stay inside the screen with
+    // their frames, as the windows that place themselves do.
+    keepAllWindowsInside();
 }
 
 QFont KivoApplication::programFont() {

@@ -7,6 +7,7 @@
 #include "catalogue/WagonImageWidget.h"
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
+#include "platform/WindowPlacementGui.h"
 #include "preview/CompositionEditorGui.h"
 #include "settings/Language.h"
 
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QShowEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -164,7 +165,13 @@ TForm10::TForm10(QWidget *parent)
     const QRect area = workArea();
     resize(std::max(area.width(), kMinimumWidth), kClientHeight);
     HeightRule();
-    move(0, area.height() - frameGeometry().height());
+    moveFrameTo(this, QPoint(area.left(), area.top() + area.height() - outerSize(this).height()));
+    // Once the window manager has framed it: along the bottom again, by the
+    // frame it has.
+    keepPlacedWithFrame(this, [this] {
+        const QRect a = availableArea(this);
+        moveFrameTo(this, QPoint(outerGeometry(this).left(), a.top() + a.height() - outerSize(this).height()));
+    });
     layoutControls();
     qApp->installEventFilter(this);
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
@@ -206,7 +213,8 @@ QFrame *TForm10::newRail(QFrame *panel) {
 void TForm10::attachPicture(WagonImageWidget *picture) {
     connect(picture, &WagonImageWidget::mousePressed, picture,
             [this, picture] { guarded([&] { PrvwPictMouseDown(picture); }); });
-    connect(picture, &WagonImageWidget::clicked, picture, [this, picture] { guarded([&] { PrvwPictClick(picture); }); });
+    connect(picture, &WagonImageWidget::clicked, picture,
+            [this, picture] { guarded([&] { PrvwPictClick(picture); }); });
     connect(picture, &WagonImageWidget::doubleClicked, picture,
             [this, picture] { guarded([&] { PrvwPictDblClick(picture); }); });
 }
@@ -262,11 +270,18 @@ void TForm10::restoreEditor() {
         ed->showNormal();
 }
 
+void TForm10::fitWidth(int left) {
+    // As wide as the screen less the left edge on both sides, and never
+    // wider than the available area.
+    const int frame = outerSize(this).width() - width();
+    const int fits = availableArea(this).right() + 1 - left - frame;
+    resize(std::min(std::max(screenRect().width() - 2 * left - frame, kMinimumWidth), std::max(fits, 1)), height());
+}
+
 void TForm10::PlaceForEditor(int editorLeft) {
-    if (editorLeft < frameGeometry().left())
-        move(editorLeft, y());
-    const int left = frameGeometry().left();
-    resize(std::max(screenRect().width() - 2 * left - (frameGeometry().width() - width()), kMinimumWidth), height());
+    if (editorLeft < outerGeometry(this).left())
+        moveFrameTo(this, QPoint(editorLeft, outerGeometry(this).top()));
+    fitWidth(outerGeometry(this).left());
     QRadioButton *buttons[] = {ForeGrndRdBtn, MiddleRdBtn, BackGrndRdBtn, StretchRdBtn};
     const std::uint16_t level = kivo().settings.PreviewZoom;
     if (level >= 1 && level <= 4) {
@@ -286,7 +301,10 @@ void TForm10::ZoomTrkBarChange() {
         ZoomPreviewPicture(kivo().settings.PreviewZoom);
 }
 
-void TForm10::PlaceAtBottom() { move(0, workArea().height() - frameGeometry().height()); }
+void TForm10::PlaceAtBottom() {
+    const QRect area = workArea();
+    moveFrameTo(this, QPoint(area.left(), area.top() + area.height() - outerSize(this).height()));
+}
 
 void TForm10::SetPictureBackground(Colour colour) {
     PictScrlBx->setBackgroundColour(PictureAreaWidget::toQColor(colour));
@@ -383,9 +401,8 @@ bool TForm10::eventFilter(QObject *watched, QEvent *e) {
                     }
             }
             if (picture) {
-                const int x = c->reason() == QContextMenuEvent::Keyboard
-                                  ? -1
-                                  : c->pos().x() - strip.panel->x() - picture->x();
+                const int x =
+                    c->reason() == QContextMenuEvent::Keyboard ? -1 : c->pos().x() - strip.panel->x() - picture->x();
                 guarded([&] { PrvwPictContextPopup(picture, x, c->globalPos()); });
             } else {
                 PictPopupMnu->popup(c->globalPos());
@@ -420,9 +437,11 @@ void TForm10::paintEvent(QPaintEvent *e) {
     QWidget *ed = editorWindow();
     // Not inside the paint itself: the restore repaints windows.
     if (ed && (ed->windowState() & Qt::WindowMinimized))
-        QMetaObject::invokeMethod(this, [this] { restoreEditor(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { restoreEditor(); }, Qt::QueuedConnection);
     if (height() != kClientHeight)
-        QMetaObject::invokeMethod(this, [this] { HeightRule(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { HeightRule(); }, Qt::QueuedConnection);
 }
 
 void TForm10::closeEvent(QCloseEvent *e) {

@@ -7,6 +7,7 @@
 #include "catalogue/WagonImageWidget.h"
 #include "dialogs/Kivo_Unit13.h"
 #include "platform/Ansi.h"
+#include "platform/WindowPlacementGui.h"
 #include "preview/CompositionEditorGui.h"
 #include "preview/Kivo_Unit12.h"
 
@@ -109,10 +110,10 @@ void TForm10::placeItemDialog(WagonImageWidget *picture, int x) {
     TForm13 *dlg = forms().Form13;
     if (!dlg)
         return;
-    const QRect f = frameGeometry();
-    const QRect d = dlg->frameGeometry();
+    const QRect f = outerGeometry(this);
+    const QRect d = outerGeometry(dlg);
     if (x == -1 || !picture || !strip.panel) {
-        dlg->move(f.left() + (f.width() - d.width()) / 2, f.top() - d.height());
+        moveFrameTo(dlg, QPoint(f.left() + (f.width() - d.width()) / 2, f.top() - d.height()));
         return;
     }
     // The frame terms come to the caption bar's height (top) and one side
@@ -121,9 +122,8 @@ void TForm10::placeItemDialog(WagonImageWidget *picture, int x) {
     const int top = f.top() + (f.height() - height()) - (f.width() - width()) + SteuerPnl->y() + PictPanel->y() +
                     PictScrlBx->y() + strip.panel->y() - d.height();
     const int left = f.left() + (f.width() - width()) / 2 + SteuerPnl->x() + PictPanel->x() + PictScrlBx->x() +
-                     PictScrlBx->canvas()->x() + strip.panel->x() + picture->x() + x + dlg->OKBtn->width() -
-                     d.width();
-    dlg->move(left, top);
+                     PictScrlBx->canvas()->x() + strip.panel->x() + picture->x() + x + dlg->OKBtn->width() - d.width();
+    moveFrameTo(dlg, QPoint(left, top));
 }
 
 void TForm10::DeferredDelete() {

@@ -3,23 +3,23 @@
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
 #include "catalogue/ListHelpersGui.h"
-#include "editor/Kivo_Unit7.h"
 #include "catalogue/WagonTable.h"
 #include "dialogs/Kivo_Unit5.h"
+#include "editor/Kivo_Unit7.h"
 #include "platform/Ansi.h"
-#include "platform/Files.h"
 #include "platform/DialogKeysGui.h"
+#include "platform/Files.h"
 #include "platform/HandlerGui.h"
-#include "platform/TextFitGui.h"
-#include "platform/WheelGuardGui.h"
-#include "settings/HelpTexts.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
+#include "platform/TextFitGui.h"
+#include "platform/WheelGuardGui.h"
+#include "platform/WindowPlacementGui.h"
 #include "preview/Kivo_Unit10.h"
 #include "resources/Artwork.h"
+#include "settings/HelpTexts.h"
 #include "settings/Kivo_Unit3.h"
 #include "settings/Kivo_Unit4.h"
-#include "preview/Kivo_Unit10.h"
 #include "settings/Kivo_Unit6.h"
 #include "settings/Language.h"
 
@@ -41,7 +41,7 @@ namespace {
 // Shows the hourglass over a button while an operation runs, and restores
 // the normal cursor however the operation ends.
 class HourglassOn {
-public:
+  public:
     explicit HourglassOn(QWidget *w) : w_(w) {
         w_->setCursor(Qt::WaitCursor);
         w_->window()->repaint();
@@ -50,7 +50,7 @@ public:
     HourglassOn(const HourglassOn &) = delete;
     HourglassOn &operator=(const HourglassOn &) = delete;
 
-private:
+  private:
     QWidget *w_;
 };
 
@@ -81,8 +81,9 @@ QString crlfToNewline(const QByteArray &text) {
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                                                      Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) {
+TForm2::TForm2(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) {
     forms().Form2 = this;
     setObjectName(QStringLiteral("Form2"));
     setFixedSize(498, 322);
@@ -140,7 +141,8 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixe
     // 6. Centred on the screen.
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
-        move(centredLeft(g.width(), width()), centredLeft(g.height(), height()));
+        const QSize outer = outerSize(this);
+        moveFrameTo(this, QPoint(centredLeft(g.width(), outer.width()), centredLeft(g.height(), outer.height())));
     }
     // 7. The wagon files' list. A missing directory is reported now, as
     // the system's file list reports it, and the window opens all the same.
@@ -210,11 +212,11 @@ void TForm2::fitTexts(int label1Left) {
     // condensed: the check boxes stand between the picture's wires and the
     // buttons, the buttons in their column.
     constexpr int kRightEdge = 488; // the buttons' right edge
-    for (auto [box, top] : {std::pair{NewSeasonChkBx, 10}, {CatenaryChkBx, 25}, {FastComputerChkBx, 40},
-                            {PriorityChkBx, 55}})
+    for (auto [box, top] :
+         {std::pair{NewSeasonChkBx, 10}, {CatenaryChkBx, 25}, {FastComputerChkBx, 40}, {PriorityChkBx, 55}})
         fitText(box, QRect(208, top, 159, 15), 208, 366);
-    for (auto [button, top] : {std::pair{CompTrnsBtn, 8}, {AbouttrnsBtn, 48}, {AboutTalvekBtn, 88},
-                               {AboutKIVOBtn, 128}, {OKBtn, 168}})
+    for (auto [button, top] :
+         {std::pair{CompTrnsBtn, 8}, {AbouttrnsBtn, 48}, {AboutTalvekBtn, 88}, {AboutKIVOBtn, 128}, {OKBtn, 168}})
         fitText(button, QRect(368, top, 121, 33), 368, kRightEdge);
     // The line ends where the buttons end, never beyond them; it takes the
     // height of a line of its font where that is more than the layout's 13
@@ -251,7 +253,7 @@ void TForm2::FormActivate() {
     if (s.AllWindowsCreated && forms().Form10)
         forms().Form10->PlaceAtBottom();
     if (s.AllWindowsCreated && forms().Form7 && forms().Form10)
-        forms().Form7->PlaceAbovePreview(static_cast<QWidget *>(forms().Form10)->frameGeometry().y());
+        forms().Form7->PlaceAbovePreview(outerGeometry(static_cast<QWidget *>(forms().Form10)).top());
     if (installCheckPending_) {
         installCheckPending_ = false;
         installationCheck();
