@@ -49,7 +49,96 @@ void buildCatalogue(KivoList &k) {
     setKivo(previous);
 }
 
+// The catalogue's names to pictures: of two wagons with the same name the
+// first in catalogue order is taken; each picture is read once.
+class WagonPictures {
+  public:
+    WagonPictures(const KivoList &k, SaverInput &in) : k_(k), in_(in) {
+        for (int i = int(k.WagonCount) - 1; i >= 0; --i)
+            byName_.insert(k.WagonTable[std::size_t(i)].Info.Name, i);
+    }
+
+    // The picture index of the wagon called name, or -1 when the catalogue
+    // has no such wagon or its picture does not load.
+    int of(const QByteArray &name) {
+        const auto row = byName_.constFind(name);
+        return row == byName_.constEnd() ? -1 : picture(*row);
+    }
+
+  private:
+    int picture(int row) {
+        const auto found = pictureOf_.constFind(row);
+        if (found != pictureOf_.constEnd())
+            return *found;
+        int index = -1;
+        try {
+            // Decoded with pure green made transparent in the decoder's own pass.
+            const std::optional<BmpPicture> p =
+                readWagonPicture(k_.WagonDir(), k_.WagonTable[std::size_t(row)].Info.Bitmap, true);
+            if (p && !p->image.isNull() && p->image.width() > 0) {
+                index = int(in_.Pictures.size());
+                in_.Pictures.push_back(p->image);
+            }
+        } catch (const PlatformError &) {
+            // A foreign format or an unreadable file: the wagon is left out.
+        }
+        pictureOf_.insert(row, index);
+        return index;
+    }
+
+    const KivoList &k_;
+    SaverInput &in_;
+    QHash<QByteArray, int> byName_;
+    QHash<int, int> pictureOf_; // catalogue row -> picture index or -1
+};
+
+QByteArray noTrainText(const KivoList &k, const QByteArray &language) {
+    try {
+        const LanguagePass texts(k.LanguageFile(), language);
+        return texts.text(kNoTrainKey, kNoTrainEnglish);
+    } catch (const PlatformError &) {
+        return kNoTrainEnglish;
+    }
+}
+
+// Adds t to the trains that run when it can run, else to NotRun.
+void addTrain(SaverInput &in, SaverTrain &&t) {
+    const bool anyTrack = t.Tracks[0] || t.Tracks[1] || t.Tracks[2];
+    if (t.Wagons.empty() || !anyTrack || !(t.ToLeft || t.ToRight))
+        in.NotRun.push_back(t.Dir.isEmpty() ? t.Name : t.Dir + "\\" + t.Name);
+    else
+        in.Trains.push_back(std::move(t));
+}
+
 } // namespace
+
+SaverInput givenTrainInput(const KivoList &k, const GivenTrain &given, const RunSettings &run) {
+    SaverInput in;
+    in.Options.Catenary = run.Catenary;
+    in.Options.Fast = run.Fast;
+    in.Options.TwoDaySeason = run.TwoDaySeason;
+    in.Run = run;
+    in.Language = k.settings.CurrentLanguage;
+    in.NoTrainText = noTrainText(k, in.Language);
+    WagonPictures pictures(k, in);
+    SaverTrain t;
+    t.Name = "(given train)";
+    t.Tracks[int(Track::Rear)] = given.OKAchter;
+    t.Tracks[int(Track::Middle)] = given.OKMidden;
+    t.Tracks[int(Track::Front)] = given.OKVoor;
+    t.ToLeft = given.ToLeft;
+    t.ToRight = given.ToRight;
+    t.Speed = given.Speed > 0 ? given.Speed : -1;
+    for (const QByteArray &wagon : given.Wagons) {
+        const int p = pictures.of(wagon);
+        if (p < 0)
+            ++t.LeftOut;
+        else
+            t.Wagons.push_back(p);
+    }
+    addTrain(in, std::move(t));
+    return in;
+}
 
 SaverInput loadSaverInput(KivoList &k) {
     SaverInput in;
@@ -58,41 +147,12 @@ SaverInput loadSaverInput(KivoList &k) {
     } catch (const PlatformError &) {
         // An unreadable settings file reads as the defaults.
     }
+    in.Run = RunSettings::from(in.Options);
     in.Language = k.settings.CurrentLanguage;
-    try {
-        const LanguagePass texts(k.LanguageFile(), in.Language);
-        in.NoTrainText = texts.text(kNoTrainKey, kNoTrainEnglish);
-    } catch (const PlatformError &) {
-        in.NoTrainText = kNoTrainEnglish;
-    }
+    in.NoTrainText = noTrainText(k, in.Language);
 
     buildCatalogue(k);
-    // A train names its wagons by the catalogue's names; of two wagons with
-    // the same name the first in catalogue order is taken.
-    QHash<QByteArray, int> byName;
-    for (int i = int(k.WagonCount) - 1; i >= 0; --i)
-        byName.insert(k.WagonTable[std::size_t(i)].Info.Name, i);
-    // Catalogue row -> picture index, or -1 for a picture that did not load.
-    QHash<int, int> pictureOf;
-    auto picture = [&](int row) {
-        const auto found = pictureOf.constFind(row);
-        if (found != pictureOf.constEnd())
-            return *found;
-        int index = -1;
-        try {
-            // Decoded with pure green made transparent in the decoder's own pass.
-            const std::optional<BmpPicture> p =
-                readWagonPicture(k.WagonDir(), k.WagonTable[std::size_t(row)].Info.Bitmap, true);
-            if (p && !p->image.isNull() && p->image.width() > 0) {
-                index = int(in.Pictures.size());
-                in.Pictures.push_back(p->image);
-            }
-        } catch (const PlatformError &) {
-            // A foreign format or an unreadable file: the wagon is left out.
-        }
-        pictureOf.insert(row, index);
-        return index;
-    };
+    WagonPictures pictures(k, in);
 
     for (const QByteArray &dir : KivoList::TrainDirs()) {
         QList<QByteArray> files;
@@ -125,16 +185,16 @@ SaverInput loadSaverInput(KivoList &k) {
             if (!c.Speed.isEmpty() && c.Speed != "0")
                 t.Speed = c.Speed.toInt();
             for (const QByteArray &wagon : c.Composition) {
-                const auto row = byName.constFind(wagon);
-                const int p = row == byName.constEnd() ? -1 : picture(*row);
+                const int p = pictures.of(wagon);
                 if (p < 0)
                     ++t.LeftOut;
                 else
                     t.Wagons.push_back(p);
             }
+            const QByteArray shown = dir + "\\" + file;
             const bool anyTrack = t.Tracks[0] || t.Tracks[1] || t.Tracks[2];
             if (t.Wagons.empty() || !anyTrack || !(t.ToLeft || t.ToRight))
-                in.NotRun.push_back(dir + "\\" + file);
+                in.NotRun.push_back(shown);
             else
                 in.Trains.push_back(std::move(t));
         }

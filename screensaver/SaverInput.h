@@ -4,6 +4,7 @@
 // catalogue, the train files of Trains, Special and Person and the wagon
 // pictures (pure green transparent).
 #include "catalogue/Kivo_List.h"
+#include "screensaver/RunSettings.h"
 #include "settings/Settings.h"
 
 #include <QByteArray>
@@ -35,6 +36,8 @@ struct SaverTrain {
 
 struct SaverInput {
     ScreensaverOptions Options;
+    // How this run plays: Options, with any command-line flags on top.
+    RunSettings Run;
     QByteArray Language = "English";
     // The line shown when no train may run, in the current language.
     QByteArray NoTrainText;
@@ -59,5 +62,33 @@ inline constexpr const char *kNoTrainEnglish = "No train may run. Compose trains
 // catalogue lacks or whose picture does not load, a train file or wagon file
 // that cannot be read, are left out.
 SaverInput loadSaverInput(KivoList &k);
+
+// A train held in memory (the editor's composition, not yet saved): its
+// wagons by catalogue name in file order and the flags of a train file.
+struct GivenTrain {
+    QList<QByteArray> Wagons;
+    bool OKAchter = false; // may run on the rear track
+    bool OKMidden = false; // the middle track
+    bool OKVoor = false;   // the front track
+    bool ToLeft = false;
+    bool ToRight = false;
+    int Speed = -1; // km/h; -1 or 0: the track's own speed
+};
+
+// The screensaver's input for playing only the given train, again and
+// again, with run as the run's settings (Catenary, Fast, the season, ...).
+// The wagons are looked up in k's catalogue as it stands (k.WagonTable must
+// be built, as the program's windows have it) and their pictures read from
+// k's WagonDir; the no-train text comes from k's language file. Nothing is
+// written and k is not changed. A train without wagons that load, without a
+// track or without a direction gives an input with no train (the scene then
+// shows the no-train text), the train's name in NotRun.
+//
+// Use, e.g. for a test run in a window of the program:
+//     GivenTrain t;  t.Wagons = {...};  t.OKVoor = t.ToLeft = true;
+//     RunSettings run = RunSettings::from(options);  run.FixedSeason = Season::Winter;
+//     auto *w = new SaverWidget(givenTrainInput(kivo(), t, run), seed, parent);
+//     w->show();   // plays until the widget is deleted
+SaverInput givenTrainInput(const KivoList &k, const GivenTrain &train, const RunSettings &run);
 
 } // namespace kivo::saver

@@ -16,14 +16,14 @@ SaverWidget::SaverWidget(const SaverInput &input, unsigned seed, QWidget *parent
     setFocusPolicy(Qt::StrongFocus);
     elapsed_.start();
     clock_ = [this] { return elapsed_.nsecsElapsed() / 1e9; };
-    renderer_.setLook(seasonFor(QDate::currentDate(), input_.Options.TwoDaySeason), input_.Options.Catenary);
+    setDate(QDate::currentDate());
     makeScene();
 
     // Fast: more frames for a computer that can draw them, so the motion is
     // smoother; the speed of the trains stays the same, as it follows the
     // clock.
-    timer_.setTimerType(input_.Options.Fast ? Qt::PreciseTimer : Qt::CoarseTimer);
-    timer_.setInterval(input_.Options.Fast ? 16 : 40);
+    timer_.setTimerType(input_.Run.Fast ? Qt::PreciseTimer : Qt::CoarseTimer);
+    timer_.setInterval(input_.Run.Fast ? 16 : 40);
     connect(&timer_, &QTimer::timeout, this, &SaverWidget::tick);
     timer_.start();
     dateTimer_.setInterval(60 * 1000);
@@ -32,7 +32,8 @@ SaverWidget::SaverWidget(const SaverInput &input, unsigned seed, QWidget *parent
 }
 
 void SaverWidget::setDate(const QDate &date) {
-    renderer_.setLook(seasonFor(date, input_.Options.TwoDaySeason), input_.Options.Catenary);
+    const RunSettings &run = input_.Run;
+    renderer_.setLook(run.FixedSeason ? *run.FixedSeason : seasonFor(date, run.TwoDaySeason), run.Catenary);
     update();
 }
 

@@ -35,7 +35,28 @@ bool Scene::busyElsewhere(int train, Track t) const {
     return false;
 }
 
+double Scene::speedFactor() const { return std::clamp(input_.Run.SpeedFactor, 0.1, 10.0); }
+
+int Scene::activeRuns() const {
+    int n = 0;
+    for (int a : active_)
+        n += a >= 0;
+    return n;
+}
+
+double Scene::endOf(const TrainRun &r) const { return r.start + (viewWidth_ + r.length) / r.speed; }
+
 void Scene::startRun(Track t, double at) {
+    if (activeRuns() >= std::clamp(input_.Run.TrainsAtOnce, 1, kTrackCount)) {
+        // As many trains as the run allows are on their way: this track
+        // waits for the first of them to leave, then for its own pause.
+        double first = 1e300;
+        for (int a : active_)
+            if (a >= 0)
+                first = std::min(first, endOf(history_[std::size_t(a)]));
+        nextStart_[int(t)] = first + std::uniform_real_distribution<double>(kPauseMin, kPauseMax)(rng_);
+        return;
+    }
     std::vector<int> candidates;
     bool anyAllowed = false;
     for (int i = 0; i < int(input_.Trains.size()); ++i) {
@@ -60,7 +81,7 @@ void Scene::startRun(Track t, double at) {
     else
         r.direction = train.ToRight ? +1 : -1;
     r.start = at;
-    r.speed = unitsPerSecond(train.Speed > 0 ? train.Speed : kDefaultSpeed[int(t)], t);
+    r.speed = unitsPerSecond(train.Speed > 0 ? train.Speed : kDefaultSpeed[int(t)], t) * speedFactor();
     for (int w : train.Wagons)
         r.length += input_.Pictures[std::size_t(w)].width() * kTrackScale[int(t)];
     active_[int(t)] = int(history_.size());
@@ -79,9 +100,8 @@ void Scene::advanceTo(double t) {
         for (int k = 0; k < kTrackCount; ++k) {
             double at;
             if (active_[k] >= 0) {
-                const TrainRun &r = history_[std::size_t(active_[k])];
                 // The moment the tail leaves the view.
-                at = r.start + (viewWidth_ + r.length) / r.speed;
+                at = endOf(history_[std::size_t(active_[k])]);
             } else {
                 at = nextStart_[k];
             }

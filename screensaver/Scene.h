@@ -82,6 +82,10 @@ class Scene {
 
   private:
     bool busyElsewhere(int train, Track t) const;
+    double speedFactor() const;
+    int activeRuns() const;
+    // The moment the run's tail leaves the view.
+    double endOf(const TrainRun &r) const;
     void startRun(Track t, double at);
 
     SaverInput input_;

@@ -8,9 +8,9 @@
 // are small scripts that end at once.
 #include "tools/fixtures/InstallationBuilder.h"
 
+#include "platform/Files.h"
 #include <QCoreApplication>
 #include <QFile>
-#include "platform/Files.h"
 #include <QStringList>
 
 #include <cstdio>
@@ -50,7 +50,9 @@ int main(int argc, char **argv) {
         }
         kivo::fixtures::InstallationBuilder builder(windowsDir);
         if (!fresh && kivo::directoryExists(builder.dataDir())) {
-            std::printf("Demo installation kept in %s (--fresh writes it anew)\n", qPrintable(builder.windowsDir()));
+            std::printf(
+                "Demo installation kept in %s (kivo_make_demo --fresh or ./run.sh --fresh-demo writes it anew)\n",
+                qPrintable(builder.windowsDir()));
             return 0;
         }
         builder.removeDataDir();

@@ -1,6 +1,7 @@
+#include "platform/SystemRoot.h"
 #include "platform/Ansi.h"
 #include "platform/Help.h"
-#include "platform/SystemRoot.h"
+#include "tests/support/EnvGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,36 +12,19 @@ using namespace kivo;
 
 namespace {
 
-const char *kSystemReg =
-    "WINE REGISTRY Version 2\n"
-    ";; All keys relative to REGISTRY\\\\Machine\n"
-    "\n"
-    "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1797944630\n"
-    "\"SystemRoot\"=\"D:\\\\wrong\"\n"
-    "\n"
-    "[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion] 1797944630\n"
-    "#time=1dd9214e34d6c5a\n"
-    "\"CSDVersion\"=\"Service Pack 1\"\n"
-    "\"CurrentVersion\"=dword:00000006\n"
-    "\"SystemRoot\"=\"C:\\\\windows\"\n";
+const char *kSystemReg = "WINE REGISTRY Version 2\n"
+                         ";; All keys relative to REGISTRY\\\\Machine\n"
+                         "\n"
+                         "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1797944630\n"
+                         "\"SystemRoot\"=\"D:\\\\wrong\"\n"
+                         "\n"
+                         "[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion] 1797944630\n"
+                         "#time=1dd9214e34d6c5a\n"
+                         "\"CSDVersion\"=\"Service Pack 1\"\n"
+                         "\"CurrentVersion\"=dword:00000006\n"
+                         "\"SystemRoot\"=\"C:\\\\windows\"\n";
 
-class EnvGuard {
-public:
-    explicit EnvGuard(const char *name) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
-    ~EnvGuard() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    EnvGuard(const EnvGuard &) = delete;
-    EnvGuard &operator=(const EnvGuard &) = delete;
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
+using kivo::test::EnvGuard;
 
 } // namespace
 

@@ -2,9 +2,13 @@
 // wagons it can show; bad data is left out, never fatal.
 #include "screensaver/SaverInput.h"
 #include "screensaver/SaverArgs.h"
+#include "screensaver/Scene.h"
 #include "tests/screensaver/SaverFixture.h"
 #include "tools/fixtures/LanguageFileText.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace kivo::saver;
@@ -131,6 +135,104 @@ TEST(SaverInput, BadDataIsLeftOutAndTheRestRuns) {
     const SaverTrain *zero = findTrain(in, "Special", "Zero speed");
     ASSERT_TRUE(zero);
     EXPECT_EQ(zero->Speed, -1);
+}
+
+// The names and bytes of every file under dir, to see that nothing changed.
+QMap<QString, QByteArray> filesUnder(const QString &dir) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        out.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)"));
+    }
+    return out;
+}
+
+TEST(SaverInput, AGivenTrainPlaysAloneWithTheGivenSettingsAndWritesNothing) {
+    SaverFixture f;
+    f.addWagon("red", "Red coach", kRed);
+    f.addWagon("blue", "Blue coach", kBlue, 30, 16);
+    f.addWagon("yellow", "Yellow van", kYellow, 50, 24);
+    f.addTrain("Trains", "On disk", {true, true, true, true, true, ""}, {"Red coach"});
+    f.controlIni("Catenary=1\r\nFast=0\r\nTwoDaySeason=0\r\n");
+    (void)f.load(); // the catalogue is built, as in the program's windows
+    const qsizetype wagons = qsizetype(f.fresh.list.WagonCount);
+    const QMap<QString, QByteArray> before = filesUnder(f.tmp.path());
+
+    GivenTrain given;
+    given.Wagons = {"Yellow van", "No such wagon", "Blue coach", "Red coach"};
+    given.OKMidden = true;
+    given.ToLeft = true;
+    given.Speed = 77;
+    RunSettings run;
+    run.Catenary = false;
+    run.Fast = true;
+    run.FixedSeason = Season::Autumn;
+    run.SpeedFactor = 1.5;
+    const SaverInput in = givenTrainInput(f.fresh.list, given, run);
+
+    ASSERT_EQ(in.Trains.size(), 1u); // not the train on disk
+    const SaverTrain &t = in.Trains[0];
+    EXPECT_FALSE(t.mayRunOn(Track::Rear));
+    EXPECT_TRUE(t.mayRunOn(Track::Middle));
+    EXPECT_FALSE(t.mayRunOn(Track::Front));
+    EXPECT_TRUE(t.ToLeft);
+    EXPECT_FALSE(t.ToRight);
+    EXPECT_EQ(t.Speed, 77);
+    EXPECT_EQ(t.LeftOut, 1);
+    ASSERT_EQ(t.Wagons.size(), 3u);
+    EXPECT_EQ(in.Pictures[std::size_t(t.Wagons[0])].pixelColor(20, 10), kYellow);
+    EXPECT_EQ(in.Pictures[std::size_t(t.Wagons[1])].pixelColor(20, 10), kBlue);
+    EXPECT_EQ(in.Pictures[std::size_t(t.Wagons[2])].pixelColor(20, 10), kRed);
+    EXPECT_FALSE(in.Run.Catenary);
+    EXPECT_TRUE(in.Run.Fast);
+    EXPECT_EQ(in.Run.FixedSeason, Season::Autumn);
+    EXPECT_DOUBLE_EQ(in.Run.SpeedFactor, 1.5);
+    EXPECT_EQ(in.NoTrainText, kNoTrainEnglish);
+
+    // Neither the catalogue nor any file was touched.
+    EXPECT_EQ(qsizetype(f.fresh.list.WagonCount), wagons);
+    EXPECT_EQ(filesUnder(f.tmp.path()), before);
+
+    // The scene plays it again and again, on its one track.
+    Scene scene(in, 5, 1920);
+    scene.advanceTo(600);
+    ASSERT_GE(scene.history().size(), 3u);
+    for (const TrainRun &r : scene.history()) {
+        EXPECT_EQ(r.train, 0);
+        EXPECT_EQ(int(r.track), int(Track::Middle));
+        EXPECT_EQ(r.direction, -1);
+        EXPECT_DOUBLE_EQ(r.speed, unitsPerSecond(77, Track::Middle) * 1.5);
+    }
+}
+
+TEST(SaverInput, AGivenTrainThatCannotRunLeavesTheSceneEmpty) {
+    struct Case {
+        const char *what;
+        GivenTrain train;
+    };
+    GivenTrain noTrack;
+    noTrack.Wagons = {"Red coach"};
+    noTrack.ToRight = true;
+    GivenTrain noDirection;
+    noDirection.Wagons = {"Red coach"};
+    noDirection.OKVoor = true;
+    GivenTrain noWagons;
+    noWagons.Wagons = {"Unknown"};
+    noWagons.OKAchter = noWagons.ToLeft = true;
+    for (const Case &c : {Case{"no track", noTrack}, Case{"no direction", noDirection}, Case{"no wagons", noWagons}}) {
+        SCOPED_TRACE(c.what);
+        SaverFixture f;
+        f.addWagon("red", "Red coach", kRed);
+        f.win->writeLanguageFile("[Deutsch]\r\nKivoSaver.msg1=Kein Zug.\r\n");
+        f.controlIni("Language=Deutsch\r\n");
+        (void)f.load();
+        const SaverInput in = givenTrainInput(f.fresh.list, c.train, RunSettings{});
+        EXPECT_TRUE(in.Trains.empty());
+        EXPECT_EQ(in.NotRun.size(), 1u);
+        EXPECT_EQ(in.NoTrainText, "Kein Zug.");
+    }
 }
 
 TEST(SaverInput, NoInstallationGivesNoTrainsAndTheEnglishLine) {

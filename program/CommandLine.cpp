@@ -1,0 +1,107 @@
+#include "program/CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#ifndef KIVO_VERSION
+#define KIVO_VERSION "0"
+#endif
+
+namespace kivo {
+namespace {
+
+const char *const kProgramName = "Kivo_Vovo";
+
+struct Options {
+    QCommandLineOption help{QStringLiteral("help"), QStringLiteral("Shows this help and ends.")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Shows the program's version and ends.")};
+    // Further options go here and into addTo(); a run that needs no window is
+    // answered in readCommandLine(), before the display is opened.
+    void addTo(QCommandLineParser &parser) const {
+        parser.addOption(help);
+        parser.addOption(version);
+    }
+};
+
+void describe(QCommandLineParser &parser) {
+    parser.setApplicationDescription(
+        QStringLiteral("Configures the KIVO train screensaver: its settings, its trains and the wagon catalogue.\n"
+                       "The Windows directory is KIVO_SYSTEMROOT when set, else the one used last, else the\n"
+                       "Wine prefix's.\n"
+                       "\n"
+                       "Modes (the first argument; only its second character counts):\n"
+                       "  /c          the settings window (also when started from the desktop)\n"
+                       "  /s          starts the screensaver on a black screen\n"
+                       "  /p WINDOW   the preview inside the X11 window WINDOW (a decimal id)"));
+    parser.addPositionalArgument(QStringLiteral("mode"), QString(), QStringLiteral("[/c | /s | /p WINDOW]"));
+}
+
+QString helpOf(QCommandLineParser &parser, const QString &programName) {
+    QString text = parser.helpText();
+    // The parser names the program by its full path, or not at all before the
+    // application object exists; the usage line names it as called.
+    const qsizetype options = text.indexOf(QStringLiteral(" [options]"));
+    if (text.startsWith(QStringLiteral("Usage: ")) && options > 0)
+        text.replace(7, options - 7, programName);
+    // The mode argument is explained in the description already.
+    const qsizetype arguments = text.indexOf(QStringLiteral("\nArguments:\n"));
+    if (arguments >= 0)
+        text.truncate(arguments + 1);
+    return text;
+}
+
+QString calledName(const QStringList &arguments) {
+    const QString name = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
+    return name.isEmpty() ? QString::fromLatin1(kProgramName) : name;
+}
+
+} // namespace
+
+bool isOptionCall(const QStringList &arguments) {
+    return !arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"));
+}
+
+QString usageText(const QString &programName) {
+    QCommandLineParser parser;
+    Options options;
+    options.addTo(parser);
+    describe(parser);
+    return helpOf(parser, programName);
+}
+
+CommandLineRequest readCommandLine(const QStringList &arguments) {
+    CommandLineRequest request;
+    if (!isOptionCall(arguments.mid(1)))
+        return request;
+    QCommandLineParser parser;
+    Options options;
+    options.addTo(parser);
+    describe(parser);
+    const QString name = calledName(arguments);
+    request.action = CommandLineRequest::Action::Exit;
+    auto refuse = [&](const QString &reason) {
+        request.exitCode = 2;
+        request.standardError = name + QStringLiteral(": ") + reason + QLatin1Char('\n') + helpOf(parser, name);
+        return request;
+    };
+    if (!parser.parse(arguments))
+        return refuse(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("unexpected argument '%1'; a mode letter comes alone.")
+                          .arg(parser.positionalArguments().first()));
+    if (parser.isSet(options.help)) {
+        request.standardOutput = helpOf(parser, name);
+        return request;
+    }
+    if (parser.isSet(options.version)) {
+        request.standardOutput =
+            QString::fromLatin1(kProgramName) + QLatin1Char(' ') + QStringLiteral(KIVO_VERSION) + QLatin1Char('\n');
+        return request;
+    }
+    // "--" alone names no option: the mode letter decides, as before.
+    request.action = CommandLineRequest::Action::RunMode;
+    return request;
+}
+
+} // namespace kivo
