@@ -197,14 +197,11 @@ void TForm7::FormActivate() {
     // 5.
     if (InitialSizePending) {
         resize(kClientWidth, kClientHeight);
-        int top = 0;
-        if (QScreen *s = screen()) {
-            const QWidget *preview = static_cast<QWidget *>(forms().Form10);
-            const int previewHeight = preview ? outerSize(preview).height() : 0;
-            const QMargins frame = windowFrame(this);
-            top = std::max(0, s->availableGeometry().height() - kClientHeight - frame.top() - frame.bottom() -
-                                  previewHeight);
-        }
+        const QWidget *preview = static_cast<QWidget *>(forms().Form10);
+        const int previewHeight = preview ? outerSize(preview).height() : 0;
+        const QMargins frame = windowFrame(this);
+        const int top =
+            std::max(0, availableArea(this).height() - kClientHeight - frame.top() - frame.bottom() - previewHeight);
         moveFrameTo(this, QPoint(outerGeometry(this).left(), top));
         InitialSizePending = false;
         // When the window manager gives the editor another frame than the

@@ -383,6 +383,8 @@ class ShowWatcher final : public QObject {
 
 } // namespace
 
+bool framesComeLate() { return onX11(); }
+
 QMargins windowFrame(const QWidget *window) {
     if (drawsNoFrame(window))
         return QMargins();
@@ -398,8 +400,8 @@ QRect outerGeometry(const QWidget *window) {
     // A shown window knows where its client area is. On X11 a window not
     // yet shown has its client area where it was put, as Qt knows no frame
     // for it yet; elsewhere it has the frame position it was moved to.
-    const QPoint topLeft = window->isVisible() || onX11() ? window->geometry().topLeft() - QPoint(f.left(), f.top())
-                                                          : window->pos();
+    const QPoint topLeft =
+        window->isVisible() || onX11() ? window->geometry().topLeft() - QPoint(f.left(), f.top()) : window->pos();
     return QRect(topLeft, window->size().grownBy(f));
 }
 
@@ -407,7 +409,19 @@ QRect availableArea(const QWidget *window) {
     const QScreen *s = window ? window->screen() : nullptr;
     if (!s)
         s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (!s)
+        return QRect(0, 0, 1024, 768);
+    QRect area = s->availableGeometry();
+    // At a fractional scale factor the area's edges are rounded to logical
+    // pixels, and may lie up to half a pixel beyond the screen's own edges:
+    // a window placed against such an edge would hang a device pixel over
+    // it. One logical pixel less on each inner edge keeps it inside.
+    const qreal ratio = s->devicePixelRatio();
+    if (ratio != std::floor(ratio)) {
+        const QRect screen = s->geometry();
+        area.adjust(area.left() > screen.left() ? 1 : 0, area.top() > screen.top() ? 1 : 0, -1, -1);
+    }
+    return area;
 }
 
 QPoint insideArea(QPoint topLeft, QSize outer, const QRect &area) {

@@ -23,6 +23,10 @@ namespace kivo {
 // window manager, and on platforms that draw no frames.
 QMargins windowFrame(const QWidget *window);
 
+// Whether windows get their frames from a window manager that makes them
+// known only after a window's first showing (X11).
+bool framesComeLate();
+
 // The window's size and rectangle with that frame.
 QSize outerSize(const QWidget *window);
 QRect outerGeometry(const QWidget *window);

@@ -38,10 +38,7 @@ constexpr int kMinimumWidth = 639;
 constexpr int kPictPanelHeight = 113;
 constexpr int kZoomRowTop = 120;
 
-QRect workArea() {
-    const QScreen *s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
+QRect workArea() { return availableArea(nullptr); }
 
 QRect screenRect() {
     const QScreen *s = QGuiApplication::primaryScreen();
@@ -164,12 +161,15 @@ TForm10::TForm10(QWidget *parent)
     // Creation: along the bottom of the work area, as wide as it.
     const QRect area = workArea();
     resize(std::max(area.width(), kMinimumWidth), kClientHeight);
+    fitWidth(area.left());
     HeightRule();
     moveFrameTo(this, QPoint(area.left(), area.top() + area.height() - outerSize(this).height()));
     // Once the window manager has framed it: along the bottom again, by the
     // frame it has.
     keepPlacedWithFrame(this, [this] {
         const QRect a = availableArea(this);
+        if (framesComeLate() && outerSize(this).width() > a.width())
+            fitWidth(outerGeometry(this).left());
         moveFrameTo(this, QPoint(outerGeometry(this).left(), a.top() + a.height() - outerSize(this).height()));
     });
     layoutControls();
@@ -275,7 +275,11 @@ void TForm10::fitWidth(int left) {
     // wider than the available area.
     const int frame = outerSize(this).width() - width();
     const int fits = availableArea(this).right() + 1 - left - frame;
-    resize(std::min(std::max(screenRect().width() - 2 * left - frame, kMinimumWidth), std::max(fits, 1)), height());
+    // On a screen narrower than the least width (a large scale factor), the
+    // least width gives way to the screen.
+    if (fits < minimumWidth())
+        setMinimumWidth(std::max(fits, 1));
+    resize(std::min(std::max(screenRect().width() - 2 * left - frame, minimumWidth()), std::max(fits, 1)), height());
 }
 
 void TForm10::PlaceForEditor(int editorLeft) {
