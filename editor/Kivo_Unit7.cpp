@@ -73,6 +73,7 @@ TForm7::TForm7(QWidget *parent)
         w->installEventFilter(this);
     setCompositionEditor(this);
     ClearTrain();
+    updateStartHint();
 }
 
 TForm7::~TForm7() {
@@ -120,6 +121,8 @@ void TForm7::readTexts() {
     ToRightLbl->setText(QStringLiteral("4 ... ") + fromAnsi(t.text("Form7.ToRightLbl.Caption", "to right")));
     set(SpeedL, "Form7.SpeedL.Caption", "Speed at the rear (max. 350)");
     SpeedL->resize(t.number("Form7.SpeedL.Width", 102), SpeedL->height());
+    StartHintLbl->setText(
+        fromAnsi(t.text("Form7.StartHint", "Choose a saved train below, or click New to begin one.")));
     texts_.msg1 = t.text("Form7.msg1", "No train selected!");
     texts_.msg2_line1 = t.text("Form7.msg2_line1", "Are you sure you want to remove the current train");
     texts_.msg2_line2 = t.text("Form7.msg2_line2", "from the checked directories");
@@ -173,6 +176,7 @@ void TForm7::applyColours() {
 }
 
 void TForm7::showEvent(QShowEvent *e) {
+    drawnSinceShown_ = false;
     QDialog::showEvent(e);
     if (OpenPending)
         guarded([&] { FormActivate(); });
@@ -180,6 +184,14 @@ void TForm7::showEvent(QShowEvent *e) {
 
 bool TForm7::event(QEvent *e) {
     const bool r = QDialog::event(e);
+    if (e->type() == QEvent::Paint && !drawnSinceShown_) {
+        // The children are drawn in the same pass; a call queued now runs
+        // once the drawn window is on its way to the screen.
+        drawnSinceShown_ = true;
+        if (!pendingWarning_.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this] { warnWhenDrawn(QString()); }, Qt::QueuedConnection);
+    }
     if (e->type() == QEvent::WindowActivate)
         guarded([&] { applyColours(); });
     return r;
@@ -237,8 +249,20 @@ void TForm7::FormActivate() {
     // 12.
     decideDuplicateWarning();
     if (k.DuplicateNamesSeen)
-        messages().information(fromAnsi(k.errmsg(11) + "\n" + k.errmsg(12) + "\n" + k.errmsg(13)));
+        warnWhenDrawn(fromAnsi(k.errmsg(11) + "\n" + k.errmsg(12) + "\n" + k.errmsg(13)));
 }
+
+void TForm7::warnWhenDrawn(const QString &text) {
+    if (!text.isEmpty())
+        pendingWarning_ = text;
+    if (!drawnSinceShown_ || pendingWarning_.isEmpty() || !isVisible())
+        return;
+    const QString warning = pendingWarning_;
+    pendingWarning_.clear();
+    guarded([&] { messages().information(warning); });
+}
+
+void TForm7::updateStartHint() { StartHintLbl->setVisible(!ListBox1->isEnabled()); }
 
 void TForm7::decideDuplicateWarning() {
     // The rows in view at opening, as the list shows them.
@@ -257,6 +281,7 @@ void TForm7::FormClose() {
     LeaveTrain();
     ClearTrain();
     OpenPending = true;
+    pendingWarning_.clear();
     if (QWidget *preview = static_cast<QWidget *>(forms().Form10); preview && preview->isVisible())
         preview->hide();
 }
@@ -288,6 +313,8 @@ void TForm7::keyPressEvent(QKeyEvent *e) {
 }
 
 bool TForm7::eventFilter(QObject *watched, QEvent *e) {
+    if (watched == ListBox1 && e->type() == QEvent::EnabledChange)
+        updateStartHint();
     // A closed drop-down list without the focus ignores the wheel.
     if (e->type() == QEvent::Wheel && (watched == TrainsCmbBox || watched == DirCmbBox) &&
         !static_cast<QWidget *>(watched)->hasFocus())
@@ -335,6 +362,7 @@ void TForm7::FormResize() {
     const int cw = width(), ch = height();
     PropertPnl->resize(cw - 367, PropertPnl->height());
     PictPnl->resize(cw - 158, PictPnl->height());
+    StartHintLbl->resize(PictPnl->width() - 2, StartHintLbl->height());
     CommentMemo->resize(PictPnl->width(), CommentMemo->height());
     PictScrlBx->resize(PictPnl->width() - 2, PictScrlBx->height());
     ListBox1->resize(ListBox1->width(), ch - 28);

@@ -53,6 +53,9 @@ class TForm7 : public QDialog, public CompositionEditor {
     QToolButton *UpSpdBtn = nullptr;
     QToolButton *DownSpdBtn = nullptr;
     QLabel *ErrorLbl2 = nullptr;
+    // What to do first, over the empty picture area while no train is
+    // chosen or begun.
+    QLabel *StartHintLbl = nullptr;
     QLabel *PropertLbl = nullptr;
     QFrame *PropertPnl = nullptr;
     QLabel *DirectLbl = nullptr;
@@ -253,6 +256,9 @@ class TForm7 : public QDialog, public CompositionEditor {
     void showCatalogueSafely();
     void rebuildNameIndex();
     void decideDuplicateWarning();
+    void updateStartHint();
+    // Shows the warning over the editor once the editor has been drawn.
+    void warnWhenDrawn(const QString &text);
     void putTrainBoxBack();
     void putDirBoxBack();
     void selectTrainInList(const QByteArray &name);
@@ -268,6 +274,8 @@ class TForm7 : public QDialog, public CompositionEditor {
         QByteArray msg1, msg2_line1, msg2_line2, msg3_line1, msg3_line2, msg4, zerrlbl2 = "Errors";
         QByteArray picturFile = "Picture file";
     } texts_;
+    QString pendingWarning_;
+    bool drawnSinceShown_ = false;
     QByteArray hintName_;
     QPlainTextEdit *availableMemo_ = nullptr;   // description of the available item shown
     QPlainTextEdit *compositionMemo_ = nullptr; // description of the composition item shown
