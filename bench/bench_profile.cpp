@@ -5,7 +5,8 @@
 //   language pass;
 // - a Control.ini of 125 MB: the main window's start (the settings and the
 //   colour list, from one read) and OK (every key applied in memory, one
-//   replacement of the file).
+//   replacement of the file);
+// - a Control.ini of 200 MB: OK, its time and its peak memory.
 // Targets: each read-side operation at most 3 x the plain read, its peak
 // memory at most 2 x the file's size. Then the small cases: a language pass
 // on a file of several languages, the language list with the largest Count,
@@ -33,6 +34,10 @@
 using namespace kivo;
 
 namespace {
+
+// How much smaller the large files are in a run that only checks that every
+// benchmark runs (KIVO_BENCH_SMOKE set): their sizes mean nothing there.
+int smokeDivisor() { return qEnvironmentVariableIsSet("KIVO_BENCH_SMOKE") ? 1000 : 1; }
 
 QByteArray key(int i) {
     return "Form" + QByteArray::number(i % 13 + 1) + ".Control" + QByteArray::number(i) + ".Caption";
@@ -88,13 +93,13 @@ QByteArray languageFile(int languages, int keysPerLanguage) {
     return out;
 }
 
-// 125 MB: many sections of other programs, the screensaver's in the middle.
-QByteArray largeControlIni() {
+// Many sections of other programs, the screensaver's in the middle.
+QByteArray largeControlIni(qsizetype bytes = 125 * 1000 * 1000) {
     QByteArray out;
-    out.reserve(126 * 1000 * 1000);
+    out.reserve(bytes / smokeDivisor() + 1000 * 1000);
     int s = 0;
-    while (out.size() < 125 * 1000 * 1000) {
-        if (s == 150000)
+    while (out.size() < bytes / smokeDivisor()) {
+        if (s == 150000 / smokeDivisor())
             out += "[Screensaver.KIVO]\r\nTwoDaySeason=0\r\nLanguage=Deutsch\r\nCustomColors=D0D0FF\r\n\r\n";
         out += "[Program" + QByteArray::number(s++) + "]\r\n";
         for (int i = 0; i < 14; ++i)
@@ -118,11 +123,15 @@ struct TempFile {
 
 // The large files, made once for all benchmarks of the run.
 const TempFile &bigLanguageFile() {
-    static const TempFile f(languageFile(3, 3'333'300)); // 10 million lines
+    static const TempFile f(languageFile(3, 3'333'300 / smokeDivisor())); // 10 million lines
     return f;
 }
 const TempFile &bigControlIni() {
     static const TempFile f(largeControlIni());
+    return f;
+}
+const TempFile &hugeControlIni() {
+    static const TempFile f(largeControlIni(200 * 1000 * 1000));
     return f;
 }
 
@@ -259,6 +268,22 @@ void BM_ControlIni125MB_OK(benchmark::State &state) {
     gFigures["Control.ini 125 MB, OK (ms, median)"] = median(runs);
 }
 BENCHMARK(BM_ControlIni125MB_OK)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// OK on a Control.ini of 200 MB: the time beside one plain read, and the peak
+// of the memory the save holds per byte of the file (target <= 2).
+void okWithOneChangedKey(const QByteArray &path) {
+    static bool flip = false;
+    ProgramSettings settings;
+    settings.StretchPictures = flip = !flip; // one key really changes each time
+    std::vector<std::optional<Colour>> custom(16);
+    custom[0] = 0x654321;
+    saveSettings(path, ScreensaverOptions{}, settings, custom);
+}
+
+void BM_ControlIni200MB_OK(benchmark::State &state) {
+    againstPlainRead(state, hugeControlIni(), "Control.ini 200 MB, OK", okWithOneChangedKey);
+}
+BENCHMARK(BM_ControlIni200MB_OK)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LanguagePass50Keys(benchmark::State &state) {
     const TempFile file(languageFile(int(state.range(0)), 300));

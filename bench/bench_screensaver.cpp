@@ -27,7 +27,7 @@ const QSize kScreen(1920, 1080);
 SaverInput benchInput() {
     SaverInput in;
     for (const kivo::fixtures::DemoWagon &w : kivo::fixtures::demoWagons())
-        in.Pictures.push_back(kivo::maskedWagonPicture(w.picture));
+        in.Pictures.add(kivo::maskedWagonPicture(w.picture));
     for (int t = 0; t < kTrackCount; ++t) {
         SaverTrain train;
         train.Name = "Bench " + QByteArray::number(t);
@@ -35,7 +35,7 @@ SaverInput benchInput() {
         train.ToRight = true;
         train.Speed = 100;
         for (int i = 0; i < 30; ++i)
-            train.Wagons.push_back((i * 7 + t * 3) % int(in.Pictures.size()));
+            train.Wagons.push_back((i * 7 + t * 3) % in.Pictures.size());
         in.Trains.push_back(train);
     }
     return in;

@@ -75,6 +75,9 @@ void StartupToFirstFrame(benchmark::State &state) {
     kivo::fixtures::InstallationBuilder(demo.path() + QStringLiteral("/windows")).writeDemo();
     QProcessEnvironment kivoEnv = environment();
     kivoEnv.insert(QStringLiteral("KIVO_SYSTEMROOT"), demo.path() + QStringLiteral("/windows"));
+    // The program remembers the installation it starts on; the demo of a
+    // benchmark is not the user's.
+    kivoEnv.insert(QStringLiteral("XDG_CONFIG_HOME"), demo.path() + QStringLiteral("/config"));
     std::vector<Program> programs = {
         {"empty", binaryDir() + QStringLiteral("/bench/kivo_min_window"), {}, environment(), {}},
         {"yardstick", binaryDir() + QStringLiteral("/bench/kivo_yardstick_window"), {}, environment(), {}},

@@ -1,6 +1,7 @@
-// The catalogue build over large wagon directories, beside the least any
-// build must do: open, read and close every wagon file and test each
-// picture's existence with plain system calls. The directories hold valid
+// The catalogue build over large wagon directories, interleaved with the
+// least any build must do: open, read and close every wagon file and test
+// each picture's existence with plain system calls (target: the build at
+// most 1.5 x that baseline at 5,000 wagons). The directories hold valid
 // wagons only (names of 8 + 3 characters, every picture there), so the build
 // makes no report; one more directory with a fault in every tenth wagon is
 // measured apart, since it pays for its report.
@@ -14,11 +15,14 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,14 @@ class SilentMessages final : public kivo::MessageSeam {
     void errorReport(const QString &) override { ++boxes; }
     int boxes = 0;
 };
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 struct WagonDir {
     QTemporaryDir tmp;
@@ -80,56 +92,108 @@ WagonDir &wagonDir(int n, bool faults) {
     return d;
 }
 
-void buildWagonTable(benchmark::State &state, bool faults) {
-    WagonDir &d = wagonDir(int(state.range(0)), faults);
-    SilentMessages silent;
-    kivo::MessageSeam *oldSeam = kivo::setMessages(&silent);
-    kivo::KivoList list;
-    kivo::KivoList *oldList = kivo::setKivo(&list);
-    list.start.DataDir = kivo::toAnsi(d.tmp.path()) + "\\KIVO"; // resolved without regard to case
-    list.FileListBox2.Directory = list.WagonDir();
-    list.FileListBox2.Mask = "*.wgn";
-    for (auto _ : state) {
-        kivo::BuildWagonTable();
-        benchmark::DoNotOptimize(list.WagonCount);
+// Holds the list and the message seam of one benchmark for its run.
+struct Catalogue {
+    explicit Catalogue(WagonDir &d) : oldSeam(kivo::setMessages(&silent)), oldList(kivo::setKivo(&list)) {
+        list.start.DataDir = kivo::toAnsi(d.tmp.path()) + "\\KIVO"; // resolved without regard to case
+        list.FileListBox2.Directory = list.WagonDir();
+        list.FileListBox2.Mask = "*.wgn";
     }
-    // A wagon whose picture is missing stays in the catalogue, the others
-    // with a fault are left out.
-    if (list.WagonCount < state.range(0) - d.faulty || list.WagonCount > state.range(0) - (faults ? 1 : 0))
-        state.SkipWithError("the catalogue does not hold every valid wagon");
-    else if ((silent.boxes > 0) != faults)
-        state.SkipWithError(faults ? "the faults were not reported" : "a valid directory gave a report");
-    state.counters["faulty"] = d.faulty;
-    kivo::setKivo(oldList);
-    kivo::setMessages(oldSeam);
+    ~Catalogue() {
+        kivo::setKivo(oldList);
+        kivo::setMessages(oldSeam);
+    }
+    // Whether the last build holds what the directory should give.
+    const char *fault(const WagonDir &d, int n, bool faults) const {
+        // A wagon whose picture is missing stays in the catalogue, the others
+        // with a fault are left out.
+        if (list.WagonCount < n - d.faulty || list.WagonCount > n - (faults ? 1 : 0))
+            return "the catalogue does not hold every valid wagon";
+        if ((silent.boxes > 0) != faults)
+            return faults ? "the faults were not reported" : "a valid directory gave a report";
+        return nullptr;
+    }
+    SilentMessages silent;
+    kivo::MessageSeam *oldSeam;
+    kivo::KivoList list;
+    kivo::KivoList *oldList;
+};
+
+// The least any build must do: open, read to the end and close every wagon
+// file, and test each picture's existence.
+long openReadClose(const WagonDir &d) {
+    char buffer[4096];
+    long found = 0;
+    for (std::size_t i = 0; i < d.wagons.size(); ++i) {
+        const int fd = ::open(d.wagons[i].constData(), O_RDONLY);
+        if (fd < 0)
+            std::abort();
+        while (::read(fd, buffer, sizeof buffer) > 0) {
+        }
+        ::close(fd);
+        struct stat st;
+        found += ::stat(d.pictures[i].constData(), &st) == 0;
+    }
+    return found;
 }
 
-void BM_BuildWagonTable(benchmark::State &state) { buildWagonTable(state, false); }
-void BM_BuildWagonTableWithFaults(benchmark::State &state) { buildWagonTable(state, true); }
+double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
-void BM_OpenReadCloseBaseline(benchmark::State &state) {
-    WagonDir &d = wagonDir(int(state.range(0)), false);
-    char buffer[4096];
+// The build and its baseline in turns, each iteration both of them, the one
+// first and then the other, so that a busier moment of the machine falls on
+// both alike. The time reported is the build's; the counters give both
+// sides' medians and their ratio.
+void BM_BuildWagonTable(benchmark::State &state) {
+    const int n = int(state.range(0));
+    WagonDir &d = wagonDir(n, false);
+    Catalogue c(d);
+    std::vector<double> build, baseline;
+    bool buildFirst = true;
     for (auto _ : state) {
-        long found = 0;
-        for (std::size_t i = 0; i < d.wagons.size(); ++i) {
-            const int fd = ::open(d.wagons[i].constData(), O_RDONLY);
-            if (fd < 0)
-                std::abort();
-            while (::read(fd, buffer, sizeof buffer) > 0) {
+        double b = 0, y = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if ((side == 0) == buildFirst) {
+                kivo::BuildWagonTable();
+                benchmark::DoNotOptimize(c.list.WagonCount);
+                b = seconds(t0, std::chrono::steady_clock::now());
+            } else {
+                benchmark::DoNotOptimize(openReadClose(d));
+                y = seconds(t0, std::chrono::steady_clock::now());
             }
-            ::close(fd);
-            struct stat st;
-            found += ::stat(d.pictures[i].constData(), &st) == 0;
         }
-        benchmark::DoNotOptimize(found);
+        buildFirst = !buildFirst;
+        state.SetIterationTime(b);
+        build.push_back(b);
+        baseline.push_back(y);
     }
+    if (const char *fault = c.fault(d, n, false))
+        state.SkipWithError(fault);
+    const double mb = median(build), my = median(baseline);
+    state.counters["build_ms"] = mb * 1e3;
+    state.counters["baseline_ms"] = my * 1e3;
+    state.counters["ratio"] = my > 0 ? mb / my : 0;
+}
+
+// A directory with a fault in every tenth wagon, which pays for its report.
+void BM_BuildWagonTableWithFaults(benchmark::State &state) {
+    const int n = int(state.range(0));
+    WagonDir &d = wagonDir(n, true);
+    Catalogue c(d);
+    for (auto _ : state) {
+        kivo::BuildWagonTable();
+        benchmark::DoNotOptimize(c.list.WagonCount);
+    }
+    if (const char *fault = c.fault(d, n, true))
+        state.SkipWithError(fault);
+    state.counters["faulty"] = d.faulty;
 }
 
 } // namespace
 
-BENCHMARK(BM_BuildWagonTable)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenReadCloseBaseline)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildWagonTable)->Arg(1000)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildWagonTableWithFaults)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

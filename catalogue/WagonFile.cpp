@@ -235,9 +235,27 @@ bool ReadWagonFile(WagonInfo &info) {
     return ReadWagonFile(info, {dir, [&dir](const QByteArray &bitmap) { return fileExists(dir + "\\" + bitmap); }});
 }
 
+namespace {
+// A name of ASCII characters without a separator: its own file-system form,
+// naming a file right in its directory.
+bool isPlainAsciiName(const QByteArray &name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\' || c == '/' || c == '\0')
+            return false;
+    return !name.isEmpty();
+}
+} // namespace
+
 bool ReadWagonFile(WagonInfo &info, const WagonScan &scan) {
     clearFacts(info);
-    const std::optional<QByteArray> text = readFileIfExists(scan.Directory + "\\" + info.FileName);
+    const QByteArray path = scan.Directory + "\\" + info.FileName;
+    std::optional<QByteArray> text;
+    if (scan.DirectoryFd >= 0 && isPlainAsciiName(info.FileName)) {
+        if (std::optional<InputFile> file = InputFile::openIn(scan.DirectoryFd, scan.Directory, info.FileName, path))
+            text = file->readAll();
+    } else {
+        text = readFileIfExists(path);
+    }
     if (!text)
         return false;
     return checkWagonText(info, *text, scan.PictureExists);

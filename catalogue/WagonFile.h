@@ -62,9 +62,12 @@ bool ReadWagonFile(WagonInfo &info);
 // What the catalogue scan knows when it reads a file it has just listed:
 // the directory (WagonDir, or the same directory spelled as it is on disk)
 // and a test of whether a picture name names a file there.
+// DirectoryFd, when not -1, is that directory open (O_PATH), Directory then
+// being its native path: each file is opened in it by name.
 struct WagonScan {
     QByteArray Directory;
     std::function<bool(const QByteArray &bitmap)> PictureExists;
+    int DirectoryFd = -1;
 };
 
 // ReadWagonFile for a file that scan.Directory listed as a regular file a

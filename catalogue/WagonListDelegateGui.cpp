@@ -27,10 +27,21 @@ void WagonListDelegate::markRowsInView(QAbstractItemView *list) {
     auto *self = qobject_cast<WagonListDelegate *>(list->itemDelegate());
     if (!self || !self->marked_ || !list->model())
         return;
-    list->doItemsLayout();
-    const QRect view = list->viewport()->rect();
     QAbstractItemModel *model = list->model();
-    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+    const int rows = model->rowCount(list->rootIndex());
+    if (rows == 0)
+        return;
+    // The rows in view lie between the one at the viewport's top and the one
+    // at its bottom (asking for them lays out the list first when a layout
+    // is pending), so a keystroke costs the same however long the list is.
+    // Only when an end of the viewport shows no row is the rest of the list
+    // looked at.
+    const QRect view = list->viewport()->rect();
+    const QModelIndex top = list->indexAt(view.topLeft());
+    const QModelIndex bottom = list->indexAt(QPoint(view.left(), view.bottom()));
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : rows - 1;
+    for (int row = first; row <= last && row < rows; ++row) {
         const QModelIndex index = model->index(row, 0, list->rootIndex());
         if (list->visualRect(index).intersects(view))
             self->marked_(index);
@@ -69,9 +80,17 @@ void WagonListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
 QSize WagonListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     // As wide as the text, so that a list with a horizontal scroll bar can
-    // show a name longer than the list is wide.
-    const int width = option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 4;
-    return {width, rowHeight_};
+    // show a name longer than the list is wide. Each name is measured once
+    // for the list's font: laying out a long catalogue asks for every row.
+    if (!(option.fontMetrics == measuredWith_)) {
+        measuredWith_ = option.fontMetrics;
+        widths_.clear();
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    auto it = widths_.constFind(text);
+    if (it == widths_.constEnd())
+        it = widths_.insert(text, option.fontMetrics.horizontalAdvance(text) + 4);
+    return {*it, rowHeight_};
 }
 
 } // namespace kivo

@@ -12,6 +12,8 @@
 // kivo().DuplicateNamesSeen. Only rows that are drawn are looked at, so a
 // pair of equal names outside the visible part is found when it comes into
 // view.
+#include <QFontMetrics>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -43,6 +45,9 @@ class WagonListDelegate : public QStyledItemDelegate {
   private:
     int rowHeight_;
     MarkRule marked_;
+    // The width of each name measured so far, for the font metrics below.
+    mutable QHash<QString, int> widths_;
+    mutable QFontMetrics measuredWith_{QFont()};
 };
 
 } // namespace kivo

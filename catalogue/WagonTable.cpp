@@ -16,6 +16,9 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace kivo {
 namespace {
 
@@ -57,19 +60,39 @@ class PictureIndex {
 
 } // namespace
 
+namespace {
+// Where ".WGN" first occurs in name, in any case; -1 when it does not.
+qsizetype wgnExtension(const QByteArray &name) {
+    for (qsizetype i = 0; i + 4 <= name.size(); ++i)
+        if (name[i] == '.' && asciiUpper(name[i + 1]) == 'W' && asciiUpper(name[i + 2]) == 'G' &&
+            asciiUpper(name[i + 3]) == 'N')
+            return i;
+    return -1;
+}
+} // namespace
+
 QByteArray shortBaseName(const QByteArray &wagonDir, const QByteArray &listedName) {
-    const QByteArray shortPath = shortPathName(wagonDir + "\\" + listedName);
-    qsizetype slash = std::max(shortPath.lastIndexOf('\\'), shortPath.lastIndexOf('/'));
-    QByteArray base = shortPath.mid(slash + 1);
-    const qsizetype wgn = asciiUpper(base).indexOf(".WGN");
+    const QByteArray path = wagonDir + "\\" + listedName;
+    const QByteArray shortPath = shortPathName(path);
+    // A file's short name is its own name here: a listed name without a
+    // separator is its own base.
+    const bool ownName =
+        shortPath.constData() == path.constData() && !listedName.contains('\\') && !listedName.contains('/');
+    qsizetype slash = ownName ? -1 : std::max(shortPath.lastIndexOf('\\'), shortPath.lastIndexOf('/'));
+    QByteArray base = ownName ? listedName : shortPath.mid(slash + 1);
+    const qsizetype wgn = wgnExtension(base);
     if (wgn >= 0)
         base.truncate(wgn);
     return base;
 }
 
 QByteArray makeSortKey(const QByteArray &name, const QByteArray &shortBase) {
-    QByteArray key = asciiUpper(name) + '#' + shortBase;
-    key.truncate(WagonRecord::kSortKeyMax);
+    // Built in one allocation: this runs for every wagon of a catalogue.
+    const qsizetype size = std::min<qsizetype>(name.size() + 1 + shortBase.size(), WagonRecord::kSortKeyMax);
+    QByteArray key(size, Qt::Uninitialized);
+    char *out = key.data();
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = i < name.size() ? asciiUpper(name[i]) : i == name.size() ? '#' : shortBase[i - name.size() - 1];
     for (char &c : key) {
         switch (static_cast<unsigned char>(c)) {
         case 196:
@@ -207,7 +230,18 @@ void BuildWagonTable() {
     }
     const QList<QByteArray> &files = k.FileListBox2.Items;
     const PictureIndex pictures(dir, all);
-    const WagonScan scan{diskSpelling(dir), [&pictures](const QByteArray &bitmap) { return pictures.exists(bitmap); }};
+    // The directory is opened once; each wagon file is then opened in it by
+    // its name.
+    const QByteArray onDisk = diskSpelling(dir);
+    struct Directory {
+        int fd;
+        ~Directory() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } wagonDir{::open(onDisk.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    const WagonScan scan{onDisk, [&pictures](const QByteArray &bitmap) { return pictures.exists(bitmap); },
+                         wagonDir.fd};
 
     // Built aside and put in place whole, so that a read that fails half-way
     // leaves the previous catalogue as it was.

@@ -6,6 +6,7 @@
 #include "dialogs/MarkerShapeWidget.h"
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
+#include "platform/HotKeysGui.h"
 #include "platform/WindowPlacementGui.h"
 #include "settings/Language.h"
 
@@ -130,6 +131,8 @@ TForm11::TForm11(QWidget *parent)
     ColorDialog1 = new QColorDialog(this);
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
     ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+    // Qt's translations of the chooser give some letters to two controls.
+    separateHotKeysWhenShown(ColorDialog1);
 
     connectHandler(ListBox1, &QListWidget::currentRowChanged, this, &TForm11::ListBox1Click);
     connectHandler(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm11::ListBox1DblClick);
@@ -287,6 +290,9 @@ void TForm11::ChangeBtnClick() {
         QColorDialog::setCustomColor(i, c ? PictureAreaWidget::toQColor(*c) : QColor(Qt::white));
     }
     ColorDialog1->setCurrentColor(PictureAreaWidget::toQColor(ColourWork[std::size_t(SelectedColour)]));
+    // Qt names the chooser only when it makes it; named again here, it has
+    // the title of the language shown now.
+    ColorDialog1->setWindowTitle(QColorDialog::tr("Select Color"));
     const int result = ColorDialog1->exec();
     for (int i = 0; i < 16; ++i)
         k.CustomColors[std::size_t(i)] = fromQColor(QColorDialog::customColor(i));

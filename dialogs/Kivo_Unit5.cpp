@@ -248,7 +248,7 @@ void TForm5::ListBox1Click() {
     if (ListBox1->count() == 0) {
         clearShownVehicle();
     } else if (row >= 0 && row < ListBox1DF->count()) {
-        const int position = FindItemIgnoringCase(k.DescrListBox, toAnsi(ListBox1DF->item(row)->text()));
+        const int position = FindFileItem(k.DescrListBox, toAnsi(ListBox1DF->item(row)->text()));
         ShowCatalogueItem(k.DescrListBox, position, PictPnl, ErrorLbl, KommMemo1, Info);
         showFacts();
     }
@@ -318,7 +318,7 @@ void TForm5::ShowAllChkBxClick() {
     const int row = ListBox1->currentRow();
     const bool remembered = row >= 0 && row < ListBox1DF->count();
     const QByteArray file = remembered ? toAnsi(ListBox1DF->item(row)->text()) : QByteArray();
-    const int position = remembered ? FindItemIgnoringCase(k.DescrListBox, file) : -1;
+    const int position = remembered ? FindFileItem(k.DescrListBox, file) : -1;
     {
         const QSignalBlocker block(ListBox1);
         FillWagonLists(ListBox1, ListBox1DF, all);
@@ -326,13 +326,13 @@ void TForm5::ShowAllChkBxClick() {
     const QList<QByteArray> files = listItems(ListBox1DF);
     int target = 0;
     if (remembered) {
-        target = FindItemIgnoringCase(files, file);
+        target = FindFileItem(files, file);
         if (target < 0) {
             // It is hidden now: the next listed vehicle in catalogue order,
             // else the last one.
             target = int(files.size()) - 1;
             for (int i = 0; i < files.size(); ++i) {
-                if (FindItemIgnoringCase(k.DescrListBox, files[i]) > position) {
+                if (FindFileItem(k.DescrListBox, files[i]) > position) {
                     target = i;
                     break;
                 }

@@ -118,8 +118,10 @@ void TForm7::LoadTrain(bool RebuildPreview) {
                                                        TrainCanLbl, AtRearLbl, InFrontLbl, ToLeftLbl, ToRightLbl,
                                                        SpeedL, ListBox2, CommentLbl, CommentMemo})
         w->setEnabled(enabled);
-    // 6.
-    k.ShownCompositionIndex = -1;
+    // 6. Nothing is taken as shown, so that the picture area shows this
+    // train's first item, or nothing for a train without items, never the
+    // wagon of the train before.
+    k.ShownCompositionIndex = -2;
     CommentMemo->clear();
     ErrorItemsListBox->clear();
     ListBox2->clear();
@@ -195,8 +197,10 @@ void TForm7::LoadTrain(bool RebuildPreview) {
         selectRow(ListBox2, -1);
         PropertiesChanged = true;
     }
-    // 9.
-    k.PreviewBuilt = false;
+    // 9. A strip that is not rebuilt shows the composition read again (Undo
+    // of property changes only): it stays built, so that zooming goes on.
+    if (RebuildPreview)
+        k.PreviewBuilt = false;
     UpdateEditControls();
     if (RebuildPreview && PreviewChkBx->isChecked())
         BuildPreviewStrip();
@@ -455,7 +459,13 @@ void TForm7::TrainsCmbBoxSelect() {
         putTrainBoxBack();
         throw;
     }
-    if (chosen != CurrentTrainName)
+    // Leaving an empty train deletes it and moves the list to a neighbour
+    // (or to nothing): the editor then loads what the list shows, so that
+    // the train, the list's selection and the caption agree.
+    const QByteArray shown = toAnsi(TrainsCmbBox->currentText());
+    if (TrainsCmbBox->currentIndex() < 0)
+        ClearTrain();
+    else if (shown != CurrentTrainName)
         LoadTrain(true);
     PopupItemInfo = CompositionItemInfo;
     PopupDescription = CompositionDescription;

@@ -8,6 +8,7 @@
 #include "catalogue/ScrollBoxWidget.h"
 #include "catalogue/TextHelpers.h"
 #include "catalogue/WagonImageWidget.h"
+#include "editor/AnsiTextEditWidget.h"
 #include "editor/EditorGui.h"
 #include "editor/EditorListsGui.h"
 #include "platform/Ansi.h"
@@ -137,7 +138,7 @@ void TForm7::buildControls() {
     ShapeListBx1 = place(new ShapeWidget(this), "ShapeListBx1", 142, 260, 7, 7);
     ShapeListBx2 = place(new ShapeWidget(this), "ShapeListBx2", 247, 200, 7, 7);
     CommentLbl = label(this, "CommentLbl", 151, 323);
-    CommentMemo = place(new QPlainTextEdit(this), "CommentMemo", 151, 339, 474, 44);
+    CommentMemo = place(new AnsiTextEdit(this), "CommentMemo", 151, 339, 474, 44);
     CommentMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     CommentMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     CommentMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,6 +6,7 @@
 #include "catalogue/ScrollBoxWidget.h"
 #include "catalogue/TextHelpers.h"
 #include "catalogue/WagonImageWidget.h"
+#include "editor/EditorDragGui.h"
 #include "editor/EditorGui.h"
 #include "editor/EditorListsGui.h"
 #include "platform/Ansi.h"
@@ -72,6 +73,7 @@ TForm7::TForm7(QWidget *parent)
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
     setCompositionEditor(this);
+    drag_ = new EditorDrag(this);
     ClearTrain();
     updateStartHint();
 }
@@ -109,7 +111,7 @@ void TForm7::readTexts() {
     HelpBtn->setText(fromAnsi(t.text("Form7.HelpBtn.Caption", "&Help")));
     RemoveBtn->setText(fromAnsi(t.text("Form7.RemoveBtn.Caption", "Re&move")));
     NewBtn->setText(fromAnsi(t.text("Form7.NewBtn.Caption", "&New")));
-    SaveAsBtn->setText(fromAnsi(t.text("Form7.SaveAsBtn.Caption", "&Save as")));
+    SaveAsBtn->setText(fromAnsi(t.text("Form7.SaveAsBtn.Caption", "Sa&ve as")));
     UndoBtn->setText(fromAnsi(t.text("Form7.UndoBtn.Caption", "&Undo")));
     set(DirectLbl, "Form7.DirectLbl.Caption", "Directory");
     set(TrainCanLbl, "Form7.TrainCanLbl.Caption", "Train can move", " ...");

@@ -33,6 +33,7 @@ class QToolButton;
 
 namespace kivo {
 
+class EditorDrag;
 class PictureAreaWidget;
 class ScrollBoxWidget;
 class WagonImageWidget;
@@ -164,6 +165,12 @@ class TForm7 : public QDialog, public CompositionEditor {
     void DirCmbBoxCloseUp();
     void UndoBtnClick();
     void NewBtnClick();
+    // Edits by dragging (EditorDragGui.cpp), each one edit through the
+    // operations of the buttons; a drop that would change nothing does
+    // nothing. at is a gap of the composition, 0 .. its count.
+    void DropAvailableItem(int availableRow, int at);
+    void DropCompositionItem(int from, int at);
+    void DropOutCompositionItem(int from);
     // Saving, naming, removing.
     void SaveTrain(const QByteArray &name);
     void DeleteTrainFiles();
@@ -292,6 +299,7 @@ class TForm7 : public QDialog, public CompositionEditor {
     bool closing_ = false;
     bool inSpeedChange_ = false;
     bool wasMinimised_ = false;
+    EditorDrag *drag_ = nullptr;
 
     friend class EditorListDelegate;
 };

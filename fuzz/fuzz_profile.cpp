@@ -3,8 +3,11 @@
 // the reader sees that value, a second identical write changes nothing, and
 // apart from the one line written (or the new section's two lines) every line
 // of the file stays, and a section the reader sees gets no second header; a
-// removal takes away exactly one line or nothing.
+// removal takes away exactly one line or nothing. The same content as a
+// UTF-16LE file reads the same, and the same write into it gives the same
+// text in UTF-16LE.
 #include "fuzz/ProfileFuzzInput.h"
+#include "platform/Ansi.h"
 #include "platform/ProfileFile.h"
 
 #include <cstdlib>
@@ -62,6 +65,12 @@ std::pair<size_t, size_t> changedLines(const std::vector<QByteArray> &before, co
     return {before.size() - prefix - suffix, after.size() - prefix - suffix};
 }
 
+// A UTF-16LE file of the text: its mark, then the text's characters.
+QByteArray utf16Of(const QByteArray &text) {
+    const QString wide = fromAnsi(text);
+    return "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+}
+
 void check(bool ok) {
     if (!ok)
         std::abort();
@@ -72,6 +81,8 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const fuzz::ProfileFuzzInput in = fuzz::ProfileFuzzInput::parse(data, size);
     const ProfileFile file = ProfileFile::fromBytes(in.content);
+    QByteArray wide = utf16Of(in.content);
+    const ProfileFile wideFile = ProfileFile::fromFileBytes(wide);
 
     // Read every name the content offers, in the sections it offers.
     const int bufferSize = int(size % 300);
@@ -83,10 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QByteArray key = line.left(line.indexOf('='));
         check(file.readString(section, key, in.value, bufferSize).size() <= std::max(0, bufferSize - 1));
         check(file.readString(section, key, in.value).size() <= 2047);
+        check(wideFile.readString(section, key, in.value, bufferSize) ==
+              file.readString(section, key, in.value, bufferSize));
     }
 
     const std::optional<QByteArray> value = in.remove ? std::nullopt : std::optional<QByteArray>(in.value);
     const QByteArray after = applyProfileWrite(in.content, in.section, in.key, value);
+    QByteArray wideText = utf16ProfileText(wide);
+    check(wideText == in.content);
+    check(applyProfileWriteUtf16(wide, wideText, in.section, in.key, value) == (after != in.content));
+    check(wideText == after && wide == utf16Of(after));
+
     const std::vector<QByteArray> before = lines(in.content);
     const std::vector<QByteArray> afterLines = lines(after);
 

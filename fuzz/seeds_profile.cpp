@@ -38,6 +38,8 @@ int main(int argc, char **argv) {
         {false, "s]x", "q", "'b", odd},
         {false, "App", "key", "string", ""},
         {false, "s", "k", QByteArray("a\0b", 3), QByteArray("[s]\r\nk=a\0b\r\n", 12)},
+        {false, "Stadt", "Name", "Z\xFCrich \x80", "[Stadt]\r\nName=K\xF6ln \x9C\x81\r\n[\xC4]\r\nk=\xFF\xFE\r\n"},
+        {true, "\xC4", "k", "", "[Stadt]\r\nName=K\xF6ln\r\n[\xC4]\r\nk=\xFF\xFE\r\n"},
     };
     int n = 0;
     for (const ProfileFuzzInput &seed : seeds) {

@@ -10,5 +10,8 @@ namespace kivo {
 QString fromAnsi(const QByteArray &bytes);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray toAnsi(const QString &text);
+// Whether Windows-1252 holds every character of the text, so that toAnsi
+// keeps it whole.
+bool holdsInAnsi(const QString &text);
 
 } // namespace kivo

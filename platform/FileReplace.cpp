@@ -1,6 +1,7 @@
 #include "platform/FileReplace.h"
 
 #include "platform/Files.h"
+#include "platform/InPlaceJournal.h"
 #include "platform/PlatformError.h"
 
 #include <QFile>
@@ -30,31 +31,36 @@ void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 [[noreturn]] void fail(const QString &native, int error) { fail(native, QString::fromLocal8Bit(std::strerror(error))); }
 
-// Writes all of data at offset; 0 or the error number.
-int writeAll(int fd, const QByteArray &data) {
-    const char *p = data.constData();
-    qsizetype left = data.size();
-    off_t offset = 0;
-    while (left > 0) {
-        const ssize_t n = ::pwrite(fd, p, size_t(left), offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return ENOSPC;
-        p += n;
-        left -= n;
-        offset += n;
-    }
-    return 0;
+bool isAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool allAlphanumeric(const char *s, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!isAlphanumeric(s[i]))
+            return false;
+    return true;
+}
+
+// Earlier versions of the program named a temporary file after its target:
+// "<name>.kivo-tmp-" and six letters or digits. Such leftovers go too.
+bool isEarlierTemporaryName(const char *name, size_t len) {
+    static constexpr char infix[] = ".kivo-tmp-";
+    constexpr size_t infixLen = sizeof infix - 1;
+    constexpr size_t suffixLen = 6;
+    if (len <= infixLen + suffixLen)
+        return false;
+    const char *tail = name + len - infixLen - suffixLen;
+    return std::memcmp(tail, infix, infixLen) == 0 && allAlphanumeric(tail + infixLen, suffixLen);
+}
+
+bool isOwnTemporary(const char *name) {
+    const size_t len = std::strlen(name);
+    return isTemporaryName(QByteArray::fromRawData(name, qsizetype(len))) || isEarlierTemporaryName(name, len);
 }
 
 QByteArray randomSuffix() {
     static std::mt19937_64 random(std::random_device{}() ^ (std::uint64_t(::getpid()) << 32));
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray s(6, Qt::Uninitialized);
+    QByteArray s(kTemporarySuffixLength, Qt::Uninitialized);
     for (char &c : s)
         c = letters[random() % (sizeof letters - 1)];
     return s;
@@ -68,9 +74,9 @@ struct Temporary {
 
 // A new temporary file in dir, locked for as long as it is open: a lock that
 // nobody holds marks the file of a writer that was killed (see
-// removeLeftovers).
-Temporary createTemporary(const QByteArray &dir, const QByteArray &base, mode_t mode) {
-    const QByteArray prefix = dir + '/' + temporaryNamePrefix(base);
+// removeLeftoverTemporariesIn).
+Temporary createTemporary(const QByteArray &dir, mode_t mode) {
+    const QByteArray prefix = (dir == "/" ? QByteArray() : dir) + '/' + kTemporaryPrefix;
     for (int attempt = 0; attempt < 100; ++attempt) {
         Temporary t;
         t.path = prefix + randomSuffix();
@@ -98,26 +104,28 @@ Temporary createTemporary(const QByteArray &dir, const QByteArray &base, mode_t 
     return Temporary{-1, EEXIST, {}};
 }
 
-// Removes the temporary files of base in dir whose writers are gone: those
-// whose lock can be taken. A writer that is still at work holds its lock.
-void removeLeftovers(const QByteArray &dir, const QByteArray &base) {
-    DIR *d = ::opendir(dir.constData());
-    if (!d)
-        return;
-    const QByteArray prefix = temporaryNamePrefix(base);
-    while (const dirent *e = ::readdir(d)) {
-        const size_t len = std::strlen(e->d_name);
-        if (len != size_t(prefix.size()) + 6 || std::strncmp(e->d_name, prefix.constData(), size_t(prefix.size())) != 0)
-            continue;
-        const int fd = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(::dirfd(d), e->d_name, 0);
-        ::close(fd);
+QByteArray directoryOf(const QByteArray &target) {
+    const qsizetype slash = target.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+}
+
+} // namespace
+
+int writeAllAt(int fd, const char *p, qsizetype left, off_t offset) {
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, p, size_t(left), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        p += n;
+        left -= n;
+        offset += n;
     }
-    ::closedir(d);
+    return 0;
 }
 
 void syncDirectory(const QByteArray &dir) {
@@ -128,38 +136,35 @@ void syncDirectory(const QByteArray &dir) {
     }
 }
 
-// Rewrites an existing file in place: grown first, so that no space or size
-// limit can fail the write once bytes change, cut to size last.
-void rewriteInPlace(const QByteArray &target, const QByteArray &content, const QString &native) {
-    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        fail(native, errno);
-    struct stat st {};
-    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-    const off_t oldSize = st.st_size;
-    const off_t newSize = off_t(content.size());
-    if (!error && newSize > oldSize) {
-        error = ::posix_fallocate(fd, oldSize, newSize - oldSize);
-        if (error) {
-            (void)::ftruncate(fd, oldSize);
-            ::close(fd);
-            fail(native, error);
-        }
-    }
-    if (!error)
-        error = writeAll(fd, content);
-    if (!error && newSize < oldSize && ::ftruncate(fd, newSize) != 0)
-        error = errno;
-    if (!error && ::fsync(fd) != 0)
-        error = errno;
-    ::close(fd);
-    if (error)
-        fail(native, error);
+bool isTemporaryName(const QByteArray &fileName) {
+    constexpr qsizetype prefixLen = sizeof kTemporaryPrefix - 1;
+    return fileName.size() == prefixLen + kTemporarySuffixLength && fileName.startsWith(kTemporaryPrefix) &&
+           allAlphanumeric(fileName.constData() + prefixLen, kTemporarySuffixLength);
 }
 
-} // namespace
-
-QByteArray temporaryNamePrefix(const QByteArray &fileName) { return fileName + ".kivo-tmp-"; }
+void removeLeftoverTemporariesIn(const QByteArray &dir) {
+    DIR *d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d)) {
+        if (!isOwnTemporary(e->d_name))
+            continue;
+        const int fd = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Only a regular file whose lock nobody holds, and only while the
+        // name still names the file that was locked: a writer may have
+        // renamed it away meanwhile.
+        struct stat st {
+        }, now{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(::dirfd(d), e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
 
 void removeLeftoverTemporaries(const QByteArray &path) {
     QByteArray target = QFile::encodeName(nativePath(path));
@@ -167,11 +172,32 @@ void removeLeftoverTemporaries(const QByteArray &path) {
         target = real;
         std::free(real);
     }
-    const qsizetype slash = target.lastIndexOf('/');
-    removeLeftovers(slash < 0    ? QByteArray(".")
-                    : slash == 0 ? QByteArray("/")
-                                 : target.left(slash),
-                    target.mid(slash + 1));
+    removeLeftoverTemporariesIn(directoryOf(target));
+}
+
+int createFileThroughTemporary(const QByteArray &dir, const QByteArray &name, mode_t mode,
+                               const std::function<int(int fd)> &write, int *keepLocked) {
+    ignoreFileSizeSignal();
+    Temporary tmp = createTemporary(dir, mode);
+    if (tmp.fd < 0)
+        return tmp.error;
+    const QByteArray target = (dir == "/" ? QByteArray() : dir) + '/' + name;
+    int error = write(tmp.fd);
+    if (!error && ::fsync(tmp.fd) != 0)
+        error = errno;
+    if (!error && ::rename(tmp.path.constData(), target.constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(tmp.path.constData());
+        ::close(tmp.fd);
+        return error;
+    }
+    syncDirectory(dir);
+    if (keepLocked)
+        *keepLocked = tmp.fd;
+    else
+        ::close(tmp.fd);
+    return 0;
 }
 
 void replaceFileAtomically(const QByteArray &path, const QByteArray &content, ReplaceMode mode) {
@@ -193,14 +219,14 @@ void replaceFileAtomically(const QByteArray &path, const QByteArray &content, Re
             std::free(real);
         }
     }
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    const QByteArray base = target.mid(slash + 1);
+    const QByteArray dir = directoryOf(target);
 
-    Temporary tmp = createTemporary(dir, base, exists ? S_IRUSR | S_IWUSR : 0666);
+    Temporary tmp = createTemporary(dir, exists ? S_IRUSR | S_IWUSR : 0666);
     if (tmp.fd < 0) {
         if (mode == ReplaceMode::InPlaceWhenDirectoryRefuses && exists && (tmp.error == EACCES || tmp.error == EPERM)) {
-            rewriteInPlace(target, content, native);
+            const QString reason = rewriteInPlace(target, content);
+            if (!reason.isEmpty())
+                fail(native, reason);
             return;
         }
         fail(native, tmp.error);
@@ -210,7 +236,7 @@ void replaceFileAtomically(const QByteArray &path, const QByteArray &content, Re
             (void)::fchown(tmp.fd, st.st_uid, st.st_gid);
         (void)::fchmod(tmp.fd, st.st_mode & 07777);
     }
-    int error = writeAll(tmp.fd, content);
+    int error = writeAllAt(tmp.fd, content.constData(), content.size(), 0);
     if (!error && ::fsync(tmp.fd) != 0)
         error = errno;
     if (!error && ::rename(tmp.path.constData(), target.constData()) != 0)
@@ -222,7 +248,7 @@ void replaceFileAtomically(const QByteArray &path, const QByteArray &content, Re
     }
     ::close(tmp.fd);
     syncDirectory(dir);
-    removeLeftovers(dir, base);
+    removeLeftoverTemporariesIn(dir);
 }
 
 } // namespace kivo

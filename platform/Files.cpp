@@ -101,6 +101,9 @@ bool matchFrom(const char *n, const char *ne, const char *m, const char *me) {
                 ++m;
             if (m == me)
                 return true;
+            // A rest without a star can only match the end of the name.
+            if (!std::memchr(m, '*', std::size_t(me - m)))
+                return ne - n >= me - m && matchFrom(ne - (me - m), ne, m, me);
             for (const char *t = n; t <= ne; ++t)
                 if (matchFrom(t, ne, m, me))
                     return true;
@@ -344,6 +347,22 @@ bool noSuchFile(int error) { return error == ENOENT || error == ENOTDIR; }
 
 enum class Opened { File, Missing, NotRegular };
 
+// Keeps the open fd when it is a regular file, with its size; else closes it.
+Opened keepIfRegular(int &fd, qint64 &size, bool &isDirectory) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        isDirectory = S_ISDIR(st.st_mode);
+        ::close(fd);
+        fd = -1;
+        return Opened::NotRegular;
+    }
+    // The descriptor stays non-blocking: reads of a regular file never wait
+    // whatever the flag says, so clearing it would only cost two more system
+    // calls per file.
+    size = qint64(st.st_size);
+    return Opened::File;
+}
+
 // Opens path as a regular file: fd and size on success.
 Opened openRegular(const QByteArray &path, int &fd, qint64 &size, QByteArray &native, bool &isDirectory) {
     // Plain system calls: this runs once for every wagon file of a catalogue
@@ -361,20 +380,21 @@ Opened openRegular(const QByteArray &path, int &fd, qint64 &size, QByteArray &na
             return Opened::Missing;
         throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(decode(native), systemReason(errno)));
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        isDirectory = S_ISDIR(st.st_mode);
-        ::close(fd);
-        fd = -1;
-        return Opened::NotRegular;
-    }
-    // Back to blocking reads (it makes no difference to a regular file, but
-    // the descriptor then behaves as any other).
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    size = qint64(st.st_size);
-    return Opened::File;
+    return keepIfRegular(fd, size, isDirectory);
 }
 } // namespace
+
+std::optional<InputFile> InputFile::openIn(int dirFd, const QByteArray &dirNative, const QByteArray &name,
+                                           const QByteArray &path) {
+    int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return open(path); // not there as named, or an error to report as open() does
+    qint64 size = 0;
+    bool isDirectory = false;
+    if (keepIfRegular(fd, size, isDirectory) != Opened::File)
+        return std::nullopt;
+    return InputFile(fd, size, dirNative + '/' + name);
+}
 
 std::optional<InputFile> InputFile::open(const QByteArray &path) {
     int fd = -1;

@@ -53,6 +53,12 @@ class InputFile {
     // Opens path. Nothing when there is no such regular file. Throws
     // PlatformError when it exists but cannot be opened (no permission).
     static std::optional<InputFile> open(const QByteArray &path);
+    // Opens name, a plain file name in its file-system form, in the directory
+    // open as dirFd (native path dirNative), which spares the walk along the
+    // whole path. path names the same file the Windows way; the answers are
+    // those of open(path), which takes over when name is not found there.
+    static std::optional<InputFile> openIn(int dirFd, const QByteArray &dirNative, const QByteArray &name,
+                                           const QByteArray &path);
 
     InputFile(InputFile &&other) noexcept;
     InputFile &operator=(InputFile &&other) noexcept;

@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "platform/MessagesGui.h"
 #include "platform/WindowPlacementGui.h"
+#include "resources/Artwork.h"
 
 #include <QFont>
 
@@ -17,6 +18,11 @@ BoxMessages gBoxes;
 
 KivoApplication::KivoApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setMessages(&gBoxes);
+    // The desktop matches the windows to the desktop entry by this name (the
+    // Wayland app id, and the X11 window property that docks read); every
+    // window carries the program's own icon.
+    setDesktopFileName(QLatin1String(kApplicationId));
+    setWindowIcon(applicationIcon());
     // Every command of the windows has its hot key, on every platform.
     qt_set_sequence_auto_mnemonic(true);
     // The windows are laid out for the Windows dialog font; a font of the

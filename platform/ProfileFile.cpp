@@ -1,12 +1,15 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/Ansi.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
+#include "platform/InPlaceJournal.h"
 #include "platform/PlatformError.h"
 #include "platform/ProfileLines.h"
 
 #include <QFileInfo>
+#include <QString>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,8 +50,6 @@ QByteArray unquoted(const QByteArray &s) {
     return s;
 }
 
-QByteArray bytesOf(const char *d, Range r) { return QByteArray(d + r.begin, r.end - r.begin); }
-
 // 32-bit FNV-1a of a name, folded as it is hashed.
 std::uint32_t foldedHash(const char *d, Range r) {
     std::uint32_t h = 2166136261u;
@@ -85,10 +86,14 @@ ProfileFile::ProfileFile(const QByteArray &path) {
     // as a missing file instead of waiting for ever.
     try {
         if (std::optional<QByteArray> content = readFileIfExists(path))
-            content_ = std::move(*content);
+            content_ = isUtf16Profile(*content) ? utf16ProfileText(*content) : std::move(*content);
     } catch (const PlatformError &) {
         // Unreadable: empty, as the profile functions read it.
     }
+}
+
+ProfileFile ProfileFile::fromFileBytes(const QByteArray &fileBytes) {
+    return fromBytes(isUtf16Profile(fileBytes) ? utf16ProfileText(fileBytes) : fileBytes);
 }
 
 ProfileFile ProfileFile::fromBytes(const QByteArray &content) {
@@ -240,8 +245,20 @@ QByteArray ProfileFile::readString(const QByteArray &section, const QByteArray &
     return result;
 }
 
-void applyProfileWriteInPlace(QByteArray &content, const QByteArray &section, const QByteArray &key,
-                              const std::optional<QByteArray> &value) {
+namespace {
+
+// One change of a file's text: `length` bytes at `at` become `text`.
+struct Splice {
+    qsizetype at = 0;
+    qsizetype length = 0;
+    QByteArray text;
+};
+
+// The changes that writing key = value into section makes to the text, the
+// later one first, so that they can be made one after the other: none when
+// nothing changes, at most two.
+int planProfileWrite(const QByteArray &content, const QByteArray &section, const QByteArray &key,
+                     const std::optional<QByteArray> &value, Splice (&out)[2]) {
     const QByteArray sectionName = argumentName(section);
     const QByteArray keyName = argumentName(key);
     const std::optional<QByteArray> newValue =
@@ -259,11 +276,13 @@ void applyProfileWriteInPlace(QByteArray &content, const QByteArray &section, co
 
     if (!found) {
         if (!newValue)
-            return;
+            return 0;
+        QByteArray text;
         if (n > textStart(content) && content.back() != '\n' && content.back() != '\r')
-            content += "\r\n";
-        content += '[' + sectionName + "]\r\n" + keyName + '=' + *newValue + "\r\n";
-        return;
+            text = "\r\n";
+        text += '[' + sectionName + "]\r\n" + keyName + '=' + *newValue + "\r\n";
+        out[0] = Splice{n, 0, text};
+        return 1;
     }
 
     Line lastKeyLine = header.line;
@@ -281,21 +300,77 @@ void applyProfileWriteInPlace(QByteArray &content, const QByteArray &section, co
             qsizetype end = k.line.next;
             if (k.line.begin > 0 && d[k.line.begin - 1] == '\r' && end < n && d[end] == '\n')
                 --end;
-            content.remove(k.line.begin, end - k.line.begin);
-            return;
+            out[0] = Splice{k.line.begin, end - k.line.begin, {}};
+            return 1;
         }
         if (k.hasValue && k.value.end - k.value.begin == newValue->size() &&
             std::memcmp(d + k.value.begin, newValue->constData(), size_t(newValue->size())) == 0)
-            return;
-        content.replace(k.line.begin, k.line.end - k.line.begin, bytesOf(d, k.name) + '=' + *newValue);
-        return;
+            return 0;
+        // The line becomes the file's spelling of the name, "=" and the
+        // value: what follows the name is replaced, the blanks before it go.
+        out[0] = Splice{k.name.end, k.line.end - k.name.end, '=' + *newValue};
+        if (k.name.begin == k.line.begin)
+            return 1;
+        out[1] = Splice{k.line.begin, k.name.begin - k.line.begin, {}};
+        return 2;
     }
     if (!newValue)
-        return;
+        return 0;
     QByteArray insert = keyName + '=' + *newValue + "\r\n";
     if (lastKeyLine.next == lastKeyLine.end)
         insert.prepend("\r\n"); // the file's last line had no line end
-    content.insert(lastKeyLine.next, insert);
+    out[0] = Splice{lastKeyLine.next, 0, insert};
+    return 1;
+}
+
+} // namespace
+
+bool applyProfileWriteInPlace(QByteArray &content, const QByteArray &section, const QByteArray &key,
+                              const std::optional<QByteArray> &value) {
+    Splice splices[2];
+    const int n = planProfileWrite(content, section, key, value, splices);
+    for (int i = 0; i < n; ++i)
+        content.replace(splices[i].at, splices[i].length, splices[i].text);
+    return n > 0;
+}
+
+bool isUtf16Profile(const QByteArray &fileBytes) { return fileBytes.startsWith("\xFF\xFE"); }
+
+namespace {
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "UTF-16LE units are read as the machine's own");
+
+// Where the unit of character i of a UTF-16LE file's text starts.
+qsizetype unitAt(qsizetype i) { return 2 + 2 * i; }
+
+QByteArray utf16Bytes(const QByteArray &ansi) {
+    const QString wide = fromAnsi(ansi);
+    return QByteArray(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+}
+} // namespace
+
+QByteArray utf16ProfileText(const QByteArray &fileBytes) {
+    const qsizetype units = std::max<qsizetype>(0, (fileBytes.size() - 2) / 2);
+    QByteArray text;
+    text.reserve(units);
+    // In pieces, so that no second copy of a large file is ever made whole.
+    constexpr qsizetype kPiece = 1 << 16;
+    for (qsizetype i = 0; i < units; i += kPiece) {
+        const qsizetype n = std::min(kPiece, units - i);
+        text += toAnsi(QString::fromRawData(reinterpret_cast<const QChar *>(fileBytes.constData() + unitAt(i)), n));
+    }
+    return text;
+}
+
+bool applyProfileWriteUtf16(QByteArray &fileBytes, QByteArray &text, const QByteArray &section, const QByteArray &key,
+                            const std::optional<QByteArray> &value) {
+    Splice splices[2];
+    const int n = planProfileWrite(text, section, key, value, splices);
+    for (int i = 0; i < n; ++i) {
+        const Splice &c = splices[i];
+        fileBytes.replace(unitAt(c.at), 2 * c.length, utf16Bytes(c.text));
+        text.replace(c.at, c.length, c.text);
+    }
+    return n > 0;
 }
 
 QByteArray applyProfileWrite(const QByteArray &content, const QByteArray &section, const QByteArray &key,
@@ -313,26 +388,32 @@ namespace {
 } // namespace
 
 ProfileWriter::ProfileWriter(const QByteArray &path) : path_(path) {
+    // A rewrite in place that a kill interrupted is completed before the
+    // file is read, so that the writes apply to whole content.
+    completeInterruptedWrites();
     const QFileInfo info(nativePath(path));
     existed_ = info.exists();
     if (!existed_)
         return;
     if (!info.isFile())
-        failToWrite(path_, systemReason(info.isDir() ? EISDIR : EINVAL));
+        failToWrite(path_, info.isDir() ? systemReason(EISDIR) : QStringLiteral("Not a regular file"));
     try {
-        old_ = readFile(path);
+        content_ = readFile(path);
     } catch (const PlatformError &e) {
         failToWrite(path_, e.message());
     }
-    content_ = old_;
+    if (isUtf16Profile(content_))
+        utf16Text_ = utf16ProfileText(content_);
 }
 
 void ProfileWriter::write(const QByteArray &section, const QByteArray &key, const std::optional<QByteArray> &value) {
-    applyProfileWriteInPlace(content_, section, key, value);
+    const bool changed = utf16Text_ ? applyProfileWriteUtf16(content_, *utf16Text_, section, key, value)
+                                    : applyProfileWriteInPlace(content_, section, key, value);
+    changed_ = changed || changed_;
 }
 
 void ProfileWriter::commit() {
-    if (existed_ ? content_ == old_ : content_.isEmpty()) {
+    if (existed_ ? !changed_ : content_.isEmpty()) {
         removeLeftoverTemporaries(path_);
         return;
     }
@@ -341,7 +422,7 @@ void ProfileWriter::commit() {
     } catch (const PlatformError &e) {
         failToWrite(path_, e.reason().isEmpty() ? e.message() : e.reason());
     }
-    old_ = content_;
+    changed_ = false;
     existed_ = true;
 }
 

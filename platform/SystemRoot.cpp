@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace kivo {
 namespace {
@@ -82,11 +86,77 @@ QString mapWineDrivePath(const QString &prefix, const QByteArray &windowsPath) {
     return nativePath(QFile::encodeName(base) + (rest.startsWith('\\') || rest.startsWith('/') ? rest : "\\" + rest));
 }
 
+QString rememberedDirectoryFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QLatin1String("/Kivo_Vovo/windows-directory");
+}
+
+namespace {
+
+// The path the file holds, or empty.
+QByteArray rememberedPath() {
+    QFile f(rememberedDirectoryFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray path = f.read(64 * 1024);
+    if (!path.endsWith('\n'))
+        return {}; // cut short or not ours
+    path.chop(1);
+    return path.contains('\n') || path.contains('\0') ? QByteArray() : path;
+}
+
+// The absolute form of a path, cleaned of "." and ".." as QDir::cleanPath
+// does, on its bytes: a name that is not UTF-8 keeps them.
+QByteArray absoluteBytes(const QByteArray &path) {
+    const QByteArray full = path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
+    QList<QByteArray> parts;
+    for (const QByteArray &part : full.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(part);
+    }
+    return '/' + parts.join('/');
+}
+
+} // namespace
+
+QByteArray rememberedWindowsDirectory() {
+    const QByteArray path = rememberedPath();
+    // Tested by its bytes: a name that is not UTF-8 stays the one on disk.
+    struct stat st;
+    if (path.isEmpty() || ::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    return path;
+}
+
+bool rememberWindowsDirectory(const QByteArray &dir) {
+    if (dir.isEmpty() || dir.contains('\n') || dir.contains('\0'))
+        return false;
+    const QByteArray absolute = absoluteBytes(dir);
+    if (rememberedPath() == absolute)
+        return true;
+    const QString file = rememberedDirectoryFile();
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        return false;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(absolute + '\n');
+    return out.commit();
+}
+
 QByteArray windowsDirectory() {
     // The bytes as the environment holds them: a folder name in any script
     // stays the file system's own.
     if (qEnvironmentVariableIsSet("KIVO_SYSTEMROOT"))
         return qgetenv("KIVO_SYSTEMROOT");
+    if (const QByteArray remembered = rememberedWindowsDirectory(); !remembered.isEmpty())
+        return remembered;
     QString prefix = qEnvironmentVariable("WINEPREFIX");
     if (prefix.isEmpty())
         prefix = QDir::homePath() + QLatin1String("/.wine");

@@ -183,6 +183,16 @@ void TForm10::PictPopupMnuPopup() {
     const bool named = !trainNameCaption_.isEmpty();
     TrainName->setVisible(named);
     N2->setVisible(named);
+    // The commands follow the state at the time the menu opens, not the one
+    // a mouse-down on the view left behind before the train was loaded.
+    CompositionEditor *ed = compositionEditor();
+    const bool items = ed && ed->compositionList()->count() > 0;
+    Copy1->setEnabled(items);
+    if (!items) {
+        Moveleft1->setEnabled(false);
+        Moveright1->setEnabled(false);
+        Remove1->setEnabled(false);
+    }
 }
 
 void TForm10::TrainNameClick() {

@@ -171,7 +171,73 @@ void SwapPreviewPictures(Context c, std::size_t p) {
     box->setScrollPosition(scroll);
 }
 
+void MovePictureTo(Context c, std::size_t from, std::size_t to) {
+    PreviewStripState &s = c.form->strip;
+    if (from >= s.pictures.size() || to >= s.pictures.size() || from == to)
+        return;
+    ScrollBoxWidget *box = c.form->PictScrlBx;
+    const int scroll = box->scrollPosition();
+    box->setScrollPosition(0);
+    const std::size_t lo = std::min(from, to), hi = std::max(from, to);
+    // The pictures from lo to hi close up from where the first of them stood.
+    int x = s.pictures[lo].image->x();
+    const StripPicture moved = s.pictures[from];
+    s.pictures.erase(s.pictures.begin() + std::ptrdiff_t(from));
+    s.pictures.insert(s.pictures.begin() + std::ptrdiff_t(to), moved);
+    for (std::size_t i = lo; i <= hi; ++i) {
+        WagonImageWidget *image = s.pictures[i].image;
+        image->move(x, image->y());
+        image->setObjectName(QString::fromLatin1(stripPictureName("WagonPict", int(i) + 1)));
+        x += image->width();
+    }
+    box->setScrollPosition(scroll);
+}
+
 } // namespace
+
+void MovePreviewPicture(std::uint16_t from, std::uint16_t to) {
+    if (const Context c = context())
+        MovePictureTo(c, from, to);
+}
+
+int previewPictureIndex(const QWidget *widget) {
+    TForm10 *form = forms().Form10;
+    if (!form || !widget)
+        return -1;
+    const std::vector<StripPicture> &pictures = form->strip.pictures;
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            if (pictures[i].image == w)
+                return int(i);
+    return -1;
+}
+
+int previewInsertionIndex(QPoint globalPos, int *canvasX) {
+    TForm10 *form = forms().Form10;
+    if (!form || !form->isVisible() || !form->PictScrlBx->isVisible())
+        return -1;
+    QWidget *view = form->PictScrlBx;
+    if (!view->rect().contains(view->mapFromGlobal(globalPos)))
+        return -1;
+    const PreviewStripState &s = form->strip;
+    QWidget *canvas = form->PictScrlBx->canvas();
+    const QPoint inCanvas = canvas->mapFromGlobal(globalPos);
+    const int panelX = s.panel ? s.panel->x() : 0;
+    // Before the first picture whose middle lies right of the mouse.
+    for (std::size_t i = 0; i < s.pictures.size(); ++i) {
+        const WagonImageWidget *image = s.pictures[i].image;
+        const int left = panelX + image->x();
+        if (inCanvas.x() < left + image->width() / 2) {
+            if (canvasX)
+                *canvasX = left;
+            return int(i);
+        }
+    }
+    if (canvasX)
+        *canvasX =
+            s.pictures.empty() ? panelX : panelX + s.pictures.back().image->x() + s.pictures.back().image->width();
+    return int(s.pictures.size());
+}
 
 ExactItemIndex::ExactItemIndex(const QList<QByteArray> &items) {
     index_.reserve(items.size());
@@ -179,7 +245,9 @@ ExactItemIndex::ExactItemIndex(const QList<QByteArray> &items) {
         index_.insert(items[i], int(i)); // the first of equal texts is inserted last
 }
 
-QByteArray stripPictureName(const char *prefix, int position) { return QByteArray(prefix) + QByteArray::number(position); }
+QByteArray stripPictureName(const char *prefix, int position) {
+    return QByteArray(prefix) + QByteArray::number(position);
+}
 
 bool loadCompositionPicture(WagonImageWidget *image, int catalogueRow, WagonInfo &info) {
     bool loaded = false;

@@ -20,6 +20,8 @@
 #include <vector>
 
 class QFrame;
+class QPoint;
+class QWidget;
 
 namespace kivo {
 
@@ -51,6 +53,17 @@ void ZoomPreviewPicture(std::uint16_t level);
 // appends the picture of item p (after it was appended), kind 3 swaps the
 // pictures at p and p + 1 (before the list changes); other kinds do nothing.
 void UpdatePreviewPicture(std::uint16_t p, int kind);
+// Moves the picture at from to position to, the pictures between them
+// closing up (before or after the list changes); nothing when either is not
+// a picture of the strip or they are the same.
+void MovePreviewPicture(std::uint16_t from, std::uint16_t to);
+// The strip position of a picture of the strip, or of a widget inside one;
+// -1 for anything else.
+int previewPictureIndex(const QWidget *widget);
+// Where a wagon dropped at globalPos on the preview window's view would go
+// in the composition (0 .. the number of pictures), with the x of that place
+// in the view's canvas; -1 when the view does not show there.
+int previewInsertionIndex(QPoint globalPos, int *canvasX);
 // Empties the strip.
 void ClearPreviewStrip();
 // Centres the strip in the view or hands it to the scroll bar.

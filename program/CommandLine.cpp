@@ -16,11 +16,20 @@ const char *const kProgramName = "Kivo_Vovo";
 struct Options {
     QCommandLineOption help{QStringLiteral("help"), QStringLiteral("Shows this help and ends.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Shows the program's version and ends.")};
+    QCommandLineOption check{QStringLiteral("check"),
+                             QStringLiteral("Reads every wagon file, picture and train file of the installation\n"
+                                            "(in DIR, the Windows directory, when given) and lists every fault,\n"
+                                            "one a line. Ends with 0 when nothing is wrong, 1 when faults were\n"
+                                            "found, 2 when the installation cannot be read. Writes nothing.")};
+    QCommandLineOption json{QStringLiteral("json"),
+                            QStringLiteral("With --check: the faults as a JSON array of {file, line, code, text}.")};
     // Further options go here and into addTo(); a run that needs no window is
     // answered in readCommandLine(), before the display is opened.
     void addTo(QCommandLineParser &parser) const {
         parser.addOption(help);
         parser.addOption(version);
+        parser.addOption(check);
+        parser.addOption(json);
     }
 };
 
@@ -33,7 +42,9 @@ void describe(QCommandLineParser &parser) {
                        "Modes (the first argument; only its second character counts):\n"
                        "  /c          the settings window (also when started from the desktop)\n"
                        "  /s          starts the screensaver on a black screen\n"
-                       "  /p WINDOW   the preview inside the X11 window WINDOW (a decimal id)"));
+                       "  /p WINDOW   the preview inside the X11 window WINDOW (a decimal id)\n"
+                       "\n"
+                       "Kivo_Vovo --check [--json] [DIR] checks an installation without a window."));
     parser.addPositionalArgument(QStringLiteral("mode"), QString(), QStringLiteral("[/c | /s | /p WINDOW]"));
 }
 
@@ -87,6 +98,17 @@ CommandLineRequest readCommandLine(const QStringList &arguments) {
     };
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
+    if (parser.isSet(options.check) && !parser.isSet(options.help) && !parser.isSet(options.version)) {
+        const QStringList rest = parser.positionalArguments();
+        if (rest.size() > 1)
+            return refuse(QStringLiteral("unexpected argument '%1'; --check takes one directory.").arg(rest.at(1)));
+        request.action = CommandLineRequest::Action::Check;
+        request.checkDirectory = rest.isEmpty() ? QString() : rest.first();
+        request.checkJson = parser.isSet(options.json);
+        return request;
+    }
+    if (parser.isSet(options.json))
+        return refuse(QStringLiteral("--json goes with --check."));
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("unexpected argument '%1'; a mode letter comes alone.")
                           .arg(parser.positionalArguments().first()));

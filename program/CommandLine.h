@@ -13,11 +13,16 @@ struct CommandLineRequest {
     enum class Action {
         RunMode, // no option: dispatch on the mode letter as always
         Exit,    // an option was answered (or refused): print and end
+        Check,   // --check: check the installation and end (program/CheckCommand.h)
     };
     Action action = Action::RunMode;
     int exitCode = 0;
     QString standardOutput;
     QString standardError;
+    // With Check: the Windows directory given (empty: the one found as
+    // usual) and whether the report is JSON.
+    QString checkDirectory;
+    bool checkJson = false;
 };
 
 // Whether arguments (those after the program name) are read as options.
@@ -26,7 +31,7 @@ bool isOptionCall(const QStringList &arguments);
 // Reads the command line (arguments[0] is the program as called):
 // --help: the usage on standard output, exit 0; --version: name and version,
 // exit 0; an unknown option, a missing or extra value: the reason and the usage
-// on standard error, exit 2. Anything that is not an option call runs the mode.
+// on standard error, exit 2; --check [--json] [DIR]: Check. Anything that is not an option call runs the mode.
 CommandLineRequest readCommandLine(const QStringList &arguments);
 
 // The usage text that --help prints.

@@ -1,6 +1,7 @@
 #include "program/Startup.h"
 
 #include "platform/Files.h"
+#include "platform/InPlaceJournal.h"
 #include "platform/SystemRoot.h"
 
 namespace kivo {
@@ -13,6 +14,9 @@ char modeLetter(const QList<QByteArray> &args) {
 }
 
 StartupState discoverStartup(const QList<QByteArray> &args, const QByteArray &systemRootDir) {
+    // A save of Control.ini in place that a kill interrupted is completed
+    // before anything reads the file.
+    completeInterruptedWrites();
     StartupState s;
     s.ModeLetter = modeLetter(args);
     const OsVersion v = osVersion();
@@ -27,6 +31,11 @@ StartupState discoverStartup(const QList<QByteArray> &args, const QByteArray &sy
     s.BothScreensaversInstalled = fileExists(first) && fileExists(second);
     s.DataDirExists = directoryExists(s.DataDir);
     return s;
+}
+
+void rememberInstallation(const StartupState &start) {
+    if (start.ModeLetter == 'C' && start.DataDirExists)
+        rememberWindowsDirectory(start.SystemRootDir);
 }
 
 } // namespace kivo

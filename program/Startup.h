@@ -14,7 +14,13 @@ char modeLetter(const QList<QByteArray> &args);
 
 // Fills the start-up state for the given arguments and Windows directory:
 // the mode letter, the operating-system version, DataDir and the three
-// installation facts. AllWindowsCreated stays false.
+// installation facts. AllWindowsCreated stays false. First completes the
+// in-place saves that a kill interrupted (platform/InPlaceJournal.h).
 StartupState discoverStartup(const QList<QByteArray> &args, const QByteArray &systemRootDir);
+
+// Configuration mode on an installation (its data directory exists)
+// remembers its Windows directory for the next start without
+// KIVO_SYSTEMROOT: the screensaver's from the desktop among them.
+void rememberInstallation(const StartupState &start);
 
 } // namespace kivo

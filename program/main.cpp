@@ -4,6 +4,7 @@
 #include "platform/DisplayGui.h"
 #include "platform/KivoApplicationGui.h"
 #include "platform/SystemRoot.h"
+#include "program/CheckCommand.h"
 #include "program/CommandLine.h"
 #include "program/ModesGui.h"
 #include "program/Startup.h"
@@ -23,11 +24,13 @@ int main(int argc, char **argv) {
         std::fputs(request.standardError.toLocal8Bit().constData(), stderr);
         return request.exitCode;
     }
+    // The check of an installation only reads and prints: no window, no display.
+    if (request.action == kivo::CommandLineRequest::Action::Check)
+        return kivo::runCheckCommand(request.checkDirectory, request.checkJson);
 
     QList<QByteArray> args;
     for (int i = 1; i < argc; ++i)
         args.append(QByteArray(argv[i]));
-
     kivo::KivoList list;
     kivo::setKivo(&list);
     list.start = kivo::discoverStartup(args, kivo::windowsDirectory());
@@ -40,7 +43,11 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "Kivo_Vovo: %s\n", problem.toLocal8Bit().constData());
         return 1;
     }
+    kivo::rememberInstallation(list.start);
     kivo::KivoApplication app(argc, argv);
+    // The name is the title of the message boxes and the class of WM_CLASS
+    // that the desktop entry's StartupWMClass names.
     kivo::KivoApplication::setApplicationName(QStringLiteral("Kivo_Vovo"));
+    kivo::KivoApplication::setApplicationVersion(QStringLiteral(KIVO_VERSION));
     return kivo::runMode(args);
 }

@@ -2,6 +2,7 @@
 // The program's fixed pictures. They are drawn once, at build time (by
 // tools/artwork), and carried as resources: loading one reads a small PNG,
 // nothing is drawn while the program runs. Each is loaded at its first use.
+#include <QIcon>
 #include <QImage>
 
 namespace kivo {
@@ -25,5 +26,9 @@ QImage toolkitLogo();
 
 // A small locomotive seen from the side, 40 x 24, on a transparent background.
 QImage smallLocomotive();
+
+// The application icon, in every size of the icon theme: the window icon of
+// every window.
+QIcon applicationIcon();
 
 } // namespace kivo

@@ -5,6 +5,7 @@
 #include "resources/PreviewPicture.h"
 
 #include "platform/BmpReader.h"
+#include "tools/artwork/ArtworkDrawing.h"
 
 #include <QResource>
 #include <QString>
@@ -57,6 +58,13 @@ QImage smallLocomotive() {
 QImage previewPicture() {
     static const QImage picture = load("preview.png");
     return picture;
+}
+
+QIcon applicationIcon() {
+    QIcon icon;
+    for (int size : artwork::kIconSizes)
+        icon.addFile(QStringLiteral(":/kivo/artwork/icon-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 } // namespace kivo

@@ -49,6 +49,45 @@ void buildCatalogue(KivoList &k) {
     setKivo(previous);
 }
 
+} // namespace
+
+int SaverPictures::add(const QImage &image) {
+    Entry e;
+    e.held = image.format() == QImage::Format_ARGB32_Premultiplied
+                 ? image
+                 : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    e.size = image.size();
+    entries_.push_back(std::move(e));
+    return size() - 1;
+}
+
+int SaverPictures::addFile(const QByteArray &wagonDir, const QByteArray &bitmap, const QSize &size) {
+    Entry e;
+    e.dir = wagonDir;
+    e.bitmap = bitmap;
+    e.size = size;
+    entries_.push_back(std::move(e));
+    return this->size() - 1;
+}
+
+QImage SaverPictures::image(int i) const {
+    const Entry &e = entries_[std::size_t(i)];
+    if (!e.held.isNull() || e.bitmap.isEmpty())
+        return e.held;
+    try {
+        const std::optional<BmpPicture> p = readWagonPicture(e.dir, e.bitmap, true);
+        // A file changed since the start to another size would not fit the
+        // places counted from the first size: it is left out.
+        if (p && p->image.size() == e.size)
+            return p->image;
+    } catch (const PlatformError &) {
+        // Gone or spoilt since the start: the wagon shows as a gap.
+    }
+    return QImage();
+}
+
+namespace {
+
 // The catalogue's names to pictures: of two wagons with the same name the
 // first in catalogue order is taken; each picture is read once.
 class WagonPictures {
@@ -75,10 +114,11 @@ class WagonPictures {
             // Decoded with pure green made transparent in the decoder's own pass.
             const std::optional<BmpPicture> p =
                 readWagonPicture(k_.WagonDir(), k_.WagonTable[std::size_t(row)].Info.Bitmap, true);
-            if (p && !p->image.isNull() && p->image.width() > 0) {
-                index = int(in_.Pictures.size());
-                in_.Pictures.push_back(p->image);
-            }
+            // Read once to know that it loads and its size; the pixels are
+            // let go and read again when the wagon comes on screen.
+            if (p && !p->image.isNull() && p->image.width() > 0)
+                index =
+                    in_.Pictures.addFile(k_.WagonDir(), k_.WagonTable[std::size_t(row)].Info.Bitmap, p->image.size());
         } catch (const PlatformError &) {
             // A foreign format or an unreadable file: the wagon is left out.
         }

@@ -34,6 +34,35 @@ struct SaverTrain {
     bool mayRunOn(Track t) const { return Tracks[int(t)]; }
 };
 
+// The wagon pictures of a run, premultiplied ARGB with pure green
+// transparent. A picture read from the installation keeps only its size
+// here: its pixels are read again from its file whenever the renderer needs
+// them (a wagon about to enter the screen), so that a train of thousands of
+// distinct wagons costs the memory of those on screen, not of all of them.
+// A picture added as an image (a test's, a benchmark's) is held.
+class SaverPictures {
+  public:
+    int size() const { return int(entries_.size()); }
+    bool empty() const { return entries_.empty(); }
+    // A picture held in memory; its index.
+    int add(const QImage &image);
+    // A picture of the file bitmap in wagonDir, whose decoded size is size.
+    int addFile(const QByteArray &wagonDir, const QByteArray &bitmap, const QSize &size);
+    // The picture's size in pixels, known without its pixels.
+    QSize sizeOf(int i) const { return entries_[std::size_t(i)].size; }
+    // The picture's pixels: the held image, or the file read anew. A null
+    // image when the file cannot be read any more.
+    QImage image(int i) const;
+
+  private:
+    struct Entry {
+        QImage held;
+        QByteArray dir, bitmap;
+        QSize size;
+    };
+    std::vector<Entry> entries_;
+};
+
 struct SaverInput {
     ScreensaverOptions Options;
     // How this run plays: Options, with any command-line flags on top.
@@ -41,8 +70,8 @@ struct SaverInput {
     QByteArray Language = "English";
     // The line shown when no train may run, in the current language.
     QByteArray NoTrainText;
-    // Loaded wagon pictures, premultiplied ARGB, pure green transparent.
-    std::vector<QImage> Pictures;
+    // The wagon pictures that the trains use.
+    SaverPictures Pictures;
     // The trains that may run: at least one wagon, at least one track and
     // at least one direction.
     std::vector<SaverTrain> Trains;

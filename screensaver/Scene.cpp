@@ -4,6 +4,13 @@
 
 namespace kivo::saver {
 
+QSizeF wagonUnits(const QSize &pixels) {
+    if (pixels.height() <= kMaxWagonHeight)
+        return QSizeF(pixels);
+    const double f = kMaxWagonHeight / pixels.height();
+    return QSizeF(pixels.width() * f, kMaxWagonHeight);
+}
+
 double unitsPerSecond(int kmh, Track t) { return kmh * kUnitsPerKmh * kTrackScale[int(t)]; }
 
 double TrainRun::headAt(double t, double viewWidth) const {
@@ -83,7 +90,7 @@ void Scene::startRun(Track t, double at) {
     r.start = at;
     r.speed = unitsPerSecond(train.Speed > 0 ? train.Speed : kDefaultSpeed[int(t)], t) * speedFactor();
     for (int w : train.Wagons)
-        r.length += input_.Pictures[std::size_t(w)].width() * kTrackScale[int(t)];
+        r.length += wagonUnits(input_.Pictures.sizeOf(w)).width() * kTrackScale[int(t)];
     active_[int(t)] = int(history_.size());
     history_.push_back(r);
 }
@@ -130,8 +137,8 @@ std::vector<PlacedWagon> Scene::wagonsOf(const TrainRun &run, double t) const {
     double edge = run.headAt(t, viewWidth_);
     out.reserve(train.Wagons.size());
     for (int w : train.Wagons) {
-        const QImage &p = input_.Pictures[std::size_t(w)];
-        const double width = p.width() * scale, height = p.height() * scale;
+        const QSizeF units = wagonUnits(input_.Pictures.sizeOf(w));
+        const double width = units.width() * scale, height = units.height() * scale;
         PlacedWagon pw;
         pw.picture = w;
         pw.track = run.track;

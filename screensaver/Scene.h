@@ -25,6 +25,14 @@ inline constexpr int kDefaultSpeed[kTrackCount] = {140, 110, 90};
 // Scene units a train covers per second for each km/h at scale 1.
 inline constexpr double kUnitsPerKmh = 1.0;
 
+// The tallest a wagon stands, in scene units at scale 1: the room between
+// one track's rails and the next track's. A taller picture is scaled down,
+// keeping its shape, to this height (a picture of a poster size would
+// otherwise cover the scene); every other picture keeps its pixel size.
+inline constexpr double kMaxWagonHeight = 64.0;
+// A wagon's size in scene units at scale 1 for a picture of that pixel size.
+QSizeF wagonUnits(const QSize &pixels);
+
 // Scene units per second of a train at speed km/h on track t.
 double unitsPerSecond(int kmh, Track t);
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace kivo::saver {
 
@@ -24,22 +23,58 @@ int SceneRenderer::wireRow(Track t, int height) {
     return int(std::lround((kRailY[int(t)] - kContactWire * kTrackScale[int(t)]) * height / kSceneHeight));
 }
 
-const QImage &SceneRenderer::sprite(int picture, Track t, int height) {
+QSize SceneRenderer::wagonPixels(const QSize &picture, Track t, int height) {
+    const QSizeF units = wagonUnits(picture);
+    const double f = kTrackScale[int(t)] * height / kSceneHeight;
+    return QSize(std::max(1, int(std::lround(units.width() * f))), std::max(1, int(std::lround(units.height() * f))));
+}
+
+namespace {
+quint64 spriteKey(int picture, Track t, bool mirrored) {
+    return (quint64(quint32(picture)) << 3) | (quint64(int(t)) << 1) | (mirrored ? 1u : 0u);
+}
+} // namespace
+
+const QImage &SceneRenderer::sprite(int picture, Track t, int height, bool mirrored) {
     if (height != spriteHeight_) {
-        for (auto &list : sprites_)
-            list.assign(input_.Pictures.size(), QImage());
+        sprites_.clear();
         spriteHeight_ = height;
     }
-    QImage &s = sprites_[int(t)][std::size_t(picture)];
+    QImage &s = sprites_[spriteKey(picture, t, mirrored)];
     if (s.isNull()) {
-        const QImage &src = input_.Pictures[std::size_t(picture)];
-        const double f = kTrackScale[int(t)] * height / kSceneHeight;
-        const int w = std::max(1, int(std::lround(src.width() * f)));
-        const int h = std::max(1, int(std::lround(src.height() * f)));
-        s = src.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QSize px = wagonPixels(input_.Pictures.sizeOf(picture), t, height);
+        const QImage src = input_.Pictures.image(picture);
+        if (src.isNull()) {
+            // The file went away since the start: a gap of the wagon's size.
+            s = QImage(px, QImage::Format_ARGB32_Premultiplied);
+            s.fill(Qt::transparent);
+        } else {
+            s = src.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (mirrored)
+                s = s.mirrored(true, false);
+        }
     }
     return s;
+}
+
+void SceneRenderer::keepOnly(const std::vector<WagonPlace> &near, int height) {
+    if (height != spriteHeight_) {
+        sprites_.clear();
+        spriteHeight_ = height;
+        return;
+    }
+    std::vector<quint64> wanted;
+    wanted.reserve(near.size());
+    for (const WagonPlace &w : near)
+        wanted.push_back(spriteKey(w.picture, w.track, w.mirrored));
+    std::sort(wanted.begin(), wanted.end());
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (std::binary_search(wanted.begin(), wanted.end(), it->first))
+            ++it;
+        else
+            it = sprites_.erase(it);
+    }
 }
 
 void SceneRenderer::prepare(const QSize &size) {
@@ -100,7 +135,7 @@ void SceneRenderer::prepare(const QSize &size) {
     preparedCatenary_ = catenary_;
 }
 
-std::vector<SceneRenderer::WagonPlace> SceneRenderer::wagonPlaces(const Scene &scene, const QSize &size) {
+std::vector<SceneRenderer::WagonPlace> SceneRenderer::places(const Scene &scene, const QSize &size, int margin) const {
     std::vector<WagonPlace> out;
     const int h = size.height();
     const double k = h / kSceneHeight;
@@ -112,19 +147,48 @@ std::vector<SceneRenderer::WagonPlace> SceneRenderer::wagonPlaces(const Scene &s
         int edge = int(std::lround(r->headAt(scene.now(), scene.viewWidth()) * k));
         const int rail = railRow(Track(t), h);
         for (int w : train.Wagons) {
-            const QImage &img = sprite(w, Track(t), h);
+            const QSize px = wagonPixels(scene.input().Pictures.sizeOf(w), Track(t), h);
             QRect rect;
             if (r->direction > 0) {
-                rect = QRect(edge - img.width(), rail - img.height(), img.width(), img.height());
-                edge -= img.width();
+                rect = QRect(edge - px.width(), rail - px.height(), px.width(), px.height());
+                edge -= px.width();
+                if (rect.right() < -margin)
+                    break; // the rest of the train has not come yet
             } else {
-                rect = QRect(edge, rail - img.height(), img.width(), img.height());
-                edge += img.width();
+                rect = QRect(edge, rail - px.height(), px.width(), px.height());
+                edge += px.width();
+                if (rect.left() >= size.width() + margin)
+                    break;
             }
-            if (rect.right() >= 0 && rect.left() < size.width())
-                out.push_back({w, Track(t), rect});
+            if (rect.right() >= -margin && rect.left() < size.width() + margin)
+                out.push_back({w, Track(t), rect, r->direction > 0});
         }
     }
+    return out;
+}
+
+std::vector<SceneRenderer::WagonPlace> SceneRenderer::wagonPlaces(const Scene &scene, const QSize &size) const {
+    return places(scene, size, 0);
+}
+
+QRegion SceneRenderer::changes(const Scene &scene, const QSize &size) {
+    QRect now[kTrackCount];
+    for (const WagonPlace &w : wagonPlaces(scene, size))
+        now[int(w.track)] |= w.rect;
+    const QRect screen(QPoint(0, 0), size);
+    QRegion out;
+    if (size != changesSize_) {
+        out = screen;
+    } else {
+        for (int t = 0; t < kTrackCount; ++t) {
+            const QRect both = (now[t] | moving_[t]) & screen;
+            if (!both.isEmpty())
+                out += both;
+        }
+    }
+    for (int t = 0; t < kTrackCount; ++t)
+        moving_[t] = now[t];
+    changesSize_ = size;
     return out;
 }
 
@@ -141,32 +205,52 @@ void SceneRenderer::drawNoTrainText(QPainter &p, const QSize &size) {
     p.drawText(box, Qt::AlignCenter, text);
 }
 
-void SceneRenderer::render(QImage &target, const Scene &scene) {
-    const QSize size = target.size();
+void SceneRenderer::paint(QPainter &p, const QSize &size, const QRegion &region, const Scene &scene) {
     prepare(size);
-    if (target.format() == background_.format() && target.bytesPerLine() == background_.bytesPerLine()) {
-        std::memcpy(target.bits(), background_.constBits(), std::size_t(background_.sizeInBytes()));
-    } else {
-        QPainter copy(&target);
-        copy.setCompositionMode(QPainter::CompositionMode_Source);
-        copy.drawImage(0, 0, background_);
-    }
-    QPainter p(&target);
-    const std::vector<WagonPlace> places = wagonPlaces(scene, size);
-    const double k = size.height() / kSceneHeight;
+    // The pictures of wagons a quarter of the screen away are made before
+    // they enter; those further off, or gone, are let go.
+    const int margin = size.width() / 4;
+    const std::vector<WagonPlace> near = places(scene, size, margin);
+    keepOnly(near, size.height());
+
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &r : region)
+        p.drawImage(r.topLeft(), background_, r);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setClipRegion(region);
+    const QRect bounds = region.boundingRect();
+    const QRect screen(QPoint(0, 0), size);
     std::size_t next = 0;
     for (int t = 0; t < kTrackCount; ++t) {
         if (catenary_ && !masts_[t].image.isNull())
-            for (int x : masts_[t].columns)
-                p.drawImage(masts_[t].at + QPoint(x, 0), masts_[t].image);
-        for (; next < places.size() && int(places[next].track) == t; ++next)
-            p.drawImage(places[next].rect.topLeft(), sprite(places[next].picture, Track(t), size.height()));
-        if (catenary_ && !wires_[t].image.isNull())
-            p.drawImage(wires_[t].at, wires_[t].image);
+            for (int x : masts_[t].columns) {
+                const QRect at(masts_[t].at + QPoint(x, 0), masts_[t].image.size());
+                if (at.intersects(bounds))
+                    p.drawImage(at.topLeft(), masts_[t].image);
+            }
+        for (; next < near.size() && int(near[next].track) == t; ++next) {
+            const WagonPlace &w = near[next];
+            if (w.rect.intersects(bounds) && w.rect.intersects(screen))
+                p.drawImage(w.rect.topLeft(), sprite(w.picture, Track(t), size.height(), w.mirrored));
+        }
+        if (catenary_ && !wires_[t].image.isNull()) {
+            const QRect at(wires_[t].at, wires_[t].image.size());
+            for (const QRect &r : region) {
+                const QRect part = r & at;
+                if (!part.isEmpty())
+                    p.drawImage(part.topLeft(), wires_[t].image, part.translated(-at.topLeft()));
+            }
+        }
     }
-    (void)k;
     if (!scene.hasTrains())
         drawNoTrainText(p, size);
+    p.restore();
+}
+
+void SceneRenderer::render(QImage &target, const Scene &scene) {
+    QPainter p(&target);
+    paint(p, target.size(), QRegion(target.rect()), scene);
 }
 
 QImage SceneRenderer::renderFrame(const QSize &size, const Scene &scene) {

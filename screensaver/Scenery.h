@@ -13,11 +13,16 @@ namespace kivo::saver {
 // Distance between masts, in scene units at scale 1.
 inline constexpr double kMastSpacing = 190.0;
 // Heights above the rails at scale 1: the mast's top, the messenger wire at
-// the mast, its lowest point between masts, and the contact wire.
-inline constexpr double kMastTop = 104.0;
-inline constexpr double kMessengerHigh = 96.0;
-inline constexpr double kMessengerLow = 86.0;
-inline constexpr double kContactWire = 78.0;
+// the mast, its lowest point between masts, and the contact wire. The
+// contact wire runs at the top of an electric locomotive's picture (60
+// pixels high, its pantograph in the top row), so that the pantographs touch
+// it on every track; the messenger stays low enough that the wires of a
+// nearer track pass below the rails of the track behind it, never across its
+// wagons.
+inline constexpr double kContactWire = 60.0;
+inline constexpr double kMessengerHigh = 65.0;
+inline constexpr double kMessengerLow = 62.5;
+inline constexpr double kMastTop = 67.0;
 
 // Where the first mast of a track stands, in scene units.
 double mastOffset(Track t);

@@ -12,6 +12,7 @@
 #include "platform/HandlerGui.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
+#include "platform/QtTranslations.h"
 #include "platform/TextFitGui.h"
 #include "platform/WheelGuardGui.h"
 #include "platform/WindowPlacementGui.h"
@@ -180,6 +181,8 @@ void TForm2::LanguageCmbBxSelect() { languageChange(); }
 void TForm2::languageChange(const ProfileFile *file) {
     KivoList &k = kivo();
     k.settings.CurrentLanguage = LanguageCmbBx->currentData().toByteArray();
+    // Qt's own texts first, so that the language file's texts set below stay.
+    useQtTranslations(fromAnsi(k.settings.CurrentLanguage));
     const LanguagePass t = file ? LanguagePass(*file, k.settings.CurrentLanguage)
                                 : LanguagePass(k.LanguageFile(), k.settings.CurrentLanguage);
     const QString c = fromAnsi(t.text("Form2.Caption", "About"));

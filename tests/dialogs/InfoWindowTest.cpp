@@ -171,6 +171,37 @@ TEST_F(InfoWindowTest, MarksARepeatedNameAndWarnsOncePerShowing) {
     EXPECT_EQ(list()->currentRow(), 0);
 }
 
+// Only the rows in view are looked at: equal names further down are found
+// when they come into view, whichever way the list gets there.
+TEST_F(InfoWindowTest, EqualNamesOutOfViewAreFoundWhenTheyComeIntoView) {
+    for (int i = 0; i < 59; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(2, '0');
+        wagon("c" + n + ".wgn", "Coach " + n, "C.BMP");
+    }
+    wagon("twin.wgn", "Coach 45", "C.BMP"); // rows 45 and 46
+    start();
+    open();
+    EXPECT_EQ(informationBoxes("There are duplicate wagon names!"), 0) << "the pair is out of view";
+    EXPECT_FALSE(k().DuplicateNamesSeen);
+    const int lastInView = list()->indexAt(QPoint(0, list()->viewport()->height() - 1)).row();
+    ASSERT_GT(lastInView, 0);
+    ASSERT_LT(lastInView, 45);
+    // Down to the last row in view and one beyond it: still out of view.
+    for (int row = 1; row <= lastInView + 1; ++row)
+        QTest::keyClick(list(), Qt::Key_Down);
+    ASSERT_EQ(list()->currentRow(), lastInView + 1);
+    EXPECT_FALSE(k().DuplicateNamesSeen);
+    // The end of the list brings the pair into view.
+    QTest::keyClick(list(), Qt::Key_End);
+    ASSERT_EQ(list()->currentRow(), 59);
+    EXPECT_TRUE(k().DuplicateNamesSeen);
+    EXPECT_EQ(informationBoxes("There are duplicate wagon names!"), 0) << "only an opening warns";
+    // The next opening, with the pair in view at the bottom, warns.
+    form->accept();
+    open();
+    EXPECT_EQ(informationBoxes("There are duplicate wagon names!"), 1);
+}
+
 TEST_F(InfoWindowTest, StretchShowsItsPercentage) {
     wagon("long.wgn", "Long coach", "LONG.BMP", Pass, plainPicture(500, 40));
     start("English", "Stretch=1\r\n");
@@ -383,3 +414,42 @@ TEST_F(InfoWindowTest, StandsForTheApplicationWhileOpenAndEnterCloses) {
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(form->windowState() & Qt::WindowMinimized);
 }
+
+namespace {
+
+TEST_F(InfoWindowTest, WagonFilesWhoseNamesDifferOnlyInCaseShowTheirOwnVehicle) {
+    wagon("case1.wgn", "N lower-case file", "lower.BMP", Goods, plainPicture(60, 30), {"Told by the lower one"});
+    wagon("CASE1.wgn", "O upper-case file", "UPPER.BMP", Pass, plainPicture(90, 20), {"Told by the upper one"});
+    start();
+    struct Shown {
+        const char *file, *name, *text;
+        int width;
+    };
+    const Shown lower{"case1.wgn", "N lower-case file", "Told by the lower one", 60};
+    const Shown upper{"CASE1.wgn", "O upper-case file", "Told by the upper one", 90};
+    auto expectShown = [&](const Shown &s) {
+        EXPECT_EQ(shownFile(), s.file);
+        EXPECT_TRUE(form->WagonNameLbl->text().endsWith(QLatin1String(s.name)))
+            << form->WagonNameLbl->text().toStdString();
+        EXPECT_TRUE(form->DescrFNameLbl->text().endsWith(QLatin1String(s.file)));
+        EXPECT_EQ(form->KommMemo1->toPlainText(), s.text);
+        EXPECT_EQ(form->Image1->pictureWidth(), s.width);
+    };
+    for (const bool showAllFirst : {true, false}) {
+        SCOPED_TRACE(showAllFirst);
+        k().settings.ShowAllWagons = showAllFirst;
+        open();
+        ASSERT_EQ(list()->count(), 2);
+        for (const Shown *s : {&upper, &lower, &upper}) {
+            const int row = list()->row(list()->findItems(QLatin1String(s->name), Qt::MatchExactly).value(0));
+            clickRow(row);
+            expectShown(*s);
+        }
+        // Show all, toggled, keeps the vehicle chosen.
+        QTest::mouseClick(form->ShowAllChkBx, Qt::LeftButton);
+        expectShown(upper);
+        form->accept();
+    }
+}
+
+} // namespace

@@ -24,6 +24,7 @@ struct ConfigHome {
         if (const char *made = mkdtemp(pattern))
             dir = made;
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        setenv("KIVO_TEST_OWN_CONFIG_HOME", "1", 1);
         QByteArray text = "[Qt]\n";
         for (int i = 0; i < 16; ++i)
             text += "customColors\\" + QByteArray::number(i) + "=" + QByteArray::number(qtFileCustomColour(i)) + "\n";

@@ -2,6 +2,7 @@
 // marks of faulty items, leaving a train, and every way out of the editor.
 #include "EditorFixture.h"
 
+#include "catalogue/PictureAreaWidget.h"
 #include "catalogue/WagonImageWidget.h"
 #include "settings/Kivo_Unit2.h"
 
@@ -175,6 +176,61 @@ TEST_F(EditorEditing, UnknownWagonsAndForeignPicturesAreMarkedWithoutAnyErrorBox
     click(ed->RemSpdBtn);
     EXPECT_EQ(marks(), (QList<QByteArray>{"", "", "", ""}));
     EXPECT_EQ(ed->ErrorLbl2->text(), "");
+}
+
+TEST_F(EditorEditing, TheErrorCountAndTheMarksComeFromOneRule) {
+    // Pictures that exist but hold nothing or a PNG, one that is missing, a
+    // sound one between them.
+    inst->addWagon("empty1.wgn", "NAAM=Empty Iota\r\nBITMAP=empty1.BMP\r\n");
+    inst->addPictureFile("empty1.BMP", QByteArray(""));
+    inst->addWagon("gone1.wgn", "NAAM=Gone Kappa\r\nBITMAP=gone1.BMP\r\n");
+    inst->addWagon("png1.wgn", "NAAM=Png Lambda\r\nBITMAP=png1.BMP\r\n");
+    QByteArray png;
+    {
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        wagonPicture(30, 20, qRgb(9, 9, 9)).save(&buf, "PNG");
+    }
+    inst->addPictureFile("png1.BMP", png);
+    train("Trains", "Faulty",
+          lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=0", "ToRight=1", "Empty Iota", "Loco Alpha",
+                 "Gone Kappa", "Png Lambda"}));
+    open();
+    loadTrain("Faulty");
+    // A 0-byte picture is an empty picture that loads; the missing one and
+    // the PNG are faulty. Each item shown, in either order, and an edit
+    // change neither the marks nor the count.
+    const QList<QByteArray> want{"", "", "E", "E"};
+    for (const QList<int> &order : {QList<int>{0, 1, 2, 3}, QList<int>{3, 2, 1, 0}}) {
+        for (int row : order) {
+            clickRow(ed->ListBox2, row);
+            EXPECT_EQ(marks(), want) << row;
+            EXPECT_EQ(ed->ErrorLbl2->text(), "Errors: 2") << row;
+            // The picture area says the same of the item shown.
+            EXPECT_EQ(ed->ErrorLbl->isVisibleTo(ed.get()), marks()[row] == "E") << row;
+        }
+    }
+    EXPECT_EQ(errorBoxes(), 0) << str(rec.texts().join("|"));
+    // The rows drawn in the error colour are the marked ones.
+    const QImage rows = ed->ListBox2->viewport()->grab().toImage();
+    const QRgb red = PictureAreaWidget::toQColor(fresh.list.settings.ErrorColors[0]).rgb();
+    const QRgb redSelected = PictureAreaWidget::toQColor(fresh.list.settings.ErrorColors[1]).rgb();
+    QList<QByteArray> drawnRed;
+    for (int row = 0; row < ed->ListBox2->count(); ++row) {
+        const QRect r = ed->ListBox2->visualItemRect(ed->ListBox2->item(row));
+        bool isRed = false;
+        for (int y = r.top(); y <= r.bottom() && !isRed; ++y)
+            for (int x = r.left(); x <= r.right() && !isRed; ++x) {
+                const QRgb c = rows.pixel(x, y);
+                isRed = c == red || c == redSelected;
+            }
+        drawnRed.append(isRed ? "E" : "");
+    }
+    EXPECT_EQ(drawnRed, marks());
+    add("Png Lambda");
+    add("Empty Iota");
+    EXPECT_EQ(marks(), (QList<QByteArray>{"", "", "E", "E", "E", ""}));
+    EXPECT_EQ(ed->ErrorLbl2->text(), "Errors: 3");
 }
 
 TEST_F(EditorEditing, WagonNamesThatATrainFileCannotHoldAreRefused) {
@@ -359,6 +415,34 @@ TEST_F(EditorEditing, KeyboardChoiceInTheListsRunsTheirHandlersAndRightClickKeep
     QTest::mouseClick(ed->ListBox2->viewport(), Qt::RightButton, {},
                       ed->ListBox2->visualItemRect(ed->ListBox2->item(2)).center());
     EXPECT_EQ(ed->ListBox2->currentRow(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorEditing, ATrainWithoutItemsOrWithoutItsFileShowsNoWagonOfTheTrainBefore) {
+    struct Case {
+        const char *what;
+        bool fileGone; // listed, then removed on disk before it is chosen
+    } cases[] = {{"an empty train file", false}, {"a train file gone", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        train("Trains", "Middle Empty", "");
+        open();
+        loadTrain("Alpha Express");
+        ASSERT_TRUE(ed->Image1->isVisibleTo(ed.get()));
+        ASSERT_FALSE(ed->CompositionItemInfo.Name.isEmpty());
+        if (c.fileGone)
+            QFile::remove(trainPath("Trains", "Middle Empty"));
+        loadTrain("Middle Empty");
+        EXPECT_TRUE(composition().isEmpty());
+        EXPECT_FALSE(ed->Image1->isVisibleTo(ed.get()));
+        EXPECT_FALSE(ed->ErrorLbl->isVisibleTo(ed.get()));
+        EXPECT_EQ(ed->CompositionItemInfo, WagonInfo{});
+        EXPECT_FALSE(ed->Image1->toolTip().contains("loco1")) << str(ed->Image1->toolTip());
+        click(ed->OKBtn);
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -151,6 +153,54 @@ TEST_F(EditorProperties, TheCommentIsWrittenAsTheFieldsLinesAtItsWidth) {
     for (const QByteArray &l : got)
         want += "*" + l + "\r\n";
     EXPECT_EQ(trainBytes("Trains", "Meadow"), want);
+}
+
+} // namespace
+
+namespace {
+
+// Types each character as a key that a keyboard layout gives it.
+void typeText(QWidget *w, const QString &text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n - 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+TEST_F(EditorProperties, TheCommentRefusesCharactersThatTheTrainFileCannotHold) {
+    open();
+    loadTrain("Meadow");
+    QPlainTextEdit *memo = ed->CommentMemo;
+    memo->setFocus();
+    // Typed: the refused letter leaves the text as it was; its neighbours,
+    // Windows-1252 letters beyond ASCII among them, are taken.
+    typeText(memo, QStringLiteral("L\u0141\u00e9\u20ac\U0001F682z"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("L\u00e9\u20acz"));
+    // Pasted: a text is taken whole or not at all.
+    struct Case {
+        const char *what;
+        QString pasted, after;
+    } cases[] = {
+        {"with a refused letter", QStringLiteral(" \u0141\u00f3d\u017a"), QStringLiteral("L\u00e9\u20acz")},
+        {"within Windows-1252", QStringLiteral(" \u00c4\u0160\u2019s"),
+         QStringLiteral("L\u00e9\u20acz \u00c4\u0160\u2019s")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::clipboard()->setText(c.pasted);
+        QTextCursor end = memo->textCursor();
+        end.movePosition(QTextCursor::End);
+        memo->setTextCursor(end);
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(memo->toPlainText(), c.after);
+    }
+    click(ed->OKBtn);
+    EXPECT_TRUE(trainBytes("Trains", "Meadow").endsWith("Loco Kappa\r\n*L\xe9\x80z \xc4\x8a\x92s\r\n"));
 }
 
 } // namespace

@@ -42,6 +42,46 @@ TEST_F(EditorSaving, NewWithAFreshNameCreatesAnEmptyTrainThatLeavingDeletesAgain
     EXPECT_EQ(ed->CurrentTrainName, "River");
 }
 
+TEST_F(EditorSaving, ChoosingTheLoadedEmptyTrainAgainLoadsWhatTheListShowsOnceItIsDeleted) {
+    struct Case {
+        const char *what;
+        bool onlyTrain;        // the empty train is the directory's only one
+        const char *neighbour; // what the list shows after the delete; "" for none
+    } cases[] = {
+        {"between two trains", false, "River"},
+        {"the only train", true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.onlyTrain) {
+            QFile::remove(trainPath("Trains", "River"));
+            QFile::remove(trainPath("Trains", "Harbour"));
+        }
+        open();
+        answerName("Heath");
+        click(ed->NewBtn);
+        ASSERT_TRUE(trainExists("Trains", "Heath"));
+        loadTrain("Heath");
+        EXPECT_FALSE(trainExists("Trains", "Heath"));
+        EXPECT_EQ(str(ed->TrainsCmbBox->currentText()), c.neighbour);
+        EXPECT_EQ(str(ed->CurrentTrainName), c.neighbour);
+        EXPECT_EQ(ed->windowTitle().contains("Heath"), false) << str(ed->windowTitle());
+        if (c.onlyTrain) {
+            EXPECT_FALSE(ed->ListBox2->isEnabled());
+            EXPECT_EQ(str(ed->windowTitle()), "Train editor");
+        } else {
+            EXPECT_EQ(str(ed->windowTitle()), "Train editor -  - current train: River   (2/2)");
+            EXPECT_EQ(composition(), (QList<QByteArray>{"Loco Alpha", "Coach Beta"}));
+            // Editing on and leaving writes the neighbour, never the deleted train.
+            add("Loco Alpha");
+            loadTrain("Harbour");
+            EXPECT_FALSE(trainExists("Trains", "Heath"));
+            EXPECT_TRUE(trainBytes("Trains", "River").contains("Loco Alpha\r\nCoach Beta\r\nLoco Alpha\r\n"));
+        }
+        click(ed->OKBtn);
+    }
+}
+
 TEST_F(EditorSaving, NewWithATakenNamePicksTheDirectoryThatLacksIt) {
     struct Case {
         const char *what;

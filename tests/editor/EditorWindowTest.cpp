@@ -40,7 +40,7 @@ TEST_F(EditorWindow, AcceleratorsTakeTheLabelsLettersUnlessAVisibleButtonHasThem
         const char *listBox1, *listBox2, *speedL, *comment, *trains, *inDir;
     } cases[] = {
         // English: "Available" (A) is the Add button's, "Speed" and "Saved"
-        // (S) Special's and Save as', "Comment" (C) the composition label's.
+        // (S) Special's, "Comment" (C) the composition label's.
         {"English", "", "&C", "", "", "", "&i"},
         // Deutsch: "Verfügbare" (V) is the preview box's ("&Vorschau").
         {"Deutsch", "", "", "&G", "&K", "", "&i"},
@@ -91,7 +91,7 @@ TEST_F(EditorWindow, TextsComeFromTheLanguageAndNoneIsCutOff) {
     }
     openIn("Deutsch");
     EXPECT_EQ(ed->windowTitle(), QString::fromUtf8("Zug-Editor"));
-    EXPECT_EQ(ed->SaveAsBtn->text(), "&Speichern unter");
+    EXPECT_EQ(ed->SaveAsBtn->text(), "Speichern &unter");
     EXPECT_EQ(ed->inDirLbl->x(), 276);
     loadTrain("Tide");
     EXPECT_EQ(ed->windowTitle(), QString::fromUtf8(" - aktueller Zug: ").prepend("Zug-Editor") + "Tide   (1/1)");

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace kivo;
 
@@ -137,33 +138,95 @@ TEST(ReplaceFile, AFileSizeLimitFailsTheWriteWithAMessage) {
     EXPECT_EQ(filesIn(tmp), "Trains.trn");
 }
 
-// A writer killed half-way leaves a temporary file; the next successful
-// replacement removes it, but not the file of a writer still at work (whose
-// lock is held), nor files that only look similar.
-TEST(ReplaceFile, LeftoversOfKilledWritersGoAtTheNextSave) {
+namespace {
+
+// A temporary file left the way a writer killed during its write leaves it:
+// a child process starts the real writer and ends while the bytes go in.
+void leaveTemporaryOfAKilledWriter(const QString &dir) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        createFileThroughTemporary(QFile::encodeName(dir), "Testzug.trn", 0644, [](int fd) {
+            (void)::write(fd, "half", 4);
+            ::_exit(0);
+            return 0;
+        });
+        ::_exit(1);
+    }
+    ::waitpid(pid, nullptr, 0);
+}
+
+std::vector<QString> temporariesIn(const QString &dir) {
+    std::vector<QString> found;
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (isTemporaryName(QFile::encodeName(name)))
+            found.push_back(name);
+    return found;
+}
+
+} // namespace
+
+// Any save into a directory removes the temporary files that killed writers
+// left there, whatever file they were writing, but not the file of a writer
+// still at work (whose lock is held), nor files that only look similar.
+TEST(ReplaceFile, LeftoversOfKilledWritersGoAtTheNextSaveInTheirDirectory) {
     QTemporaryDir tmp;
-    const QString file = tmp.path() + "/Control.ini";
-    put(file, "[s]\r\n");
-    const QString dead = tmp.path() + "/" + QString::fromLatin1(temporaryNamePrefix("Control.ini")) + "Ab12Cd";
-    const QString alive = tmp.path() + "/" + QString::fromLatin1(temporaryNamePrefix("Control.ini")) + "Zz99Yy";
-    const QString other = tmp.path() + "/" + QString::fromLatin1(temporaryNamePrefix("Other.ini")) + "Ab12Cd";
-    const QString lookalike = tmp.path() + "/Control.ini.backup";
-    for (const QString &f : {dead, alive, other, lookalike})
+    leaveTemporaryOfAKilledWriter(tmp.path());
+    const std::vector<QString> killed = temporariesIn(tmp.path());
+    ASSERT_EQ(killed.size(), 1u);
+    EXPECT_FALSE(QFile::exists(tmp.path() + "/Testzug.trn"));
+
+    const QString alive = tmp.path() + "/.kivo-tmp-Zz99Yy00Xx11";
+    const QString earlierScheme = tmp.path() + "/Testzug.trn.kivo-tmp-Ab12Cd";
+    const QStringList lookalikes = {
+        tmp.path() + "/.kivo-tmp-Ab12Cd",           // too short
+        tmp.path() + "/.kivo-tmp-Ab12Cd-0123",      // not letters and digits only
+        tmp.path() + "/kivo-tmp-Ab12Cd012345",      // no leading dot
+        tmp.path() + "/Testzug.trn.kivo-tmp-Ab12C", // the earlier scheme, too short
+        tmp.path() + "/Testzug.trn.backup",
+    };
+    for (const QString &f : QStringList{alive, earlierScheme} + lookalikes)
         put(f, "half");
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(".kivo-tmp-Dd44Ee55Ff66")); // a directory is never removed
     const int lock = ::open(QFile::encodeName(alive).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
 
-    replaceFileAtomically(win(file), "[s]\r\nk=1\r\n");
+    replaceFileAtomically(win(tmp.path() + "/Anderzug.trn"), "Trein1=x\r\n"); // another train
     ::close(lock);
-    EXPECT_EQ(bytesOf(file), "[s]\r\nk=1\r\n");
-    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_EQ(bytesOf(tmp.path() + "/Anderzug.trn"), "Trein1=x\r\n");
+    EXPECT_FALSE(QFile::exists(tmp.path() + "/" + killed.front()));
+    EXPECT_FALSE(QFile::exists(earlierScheme));
     EXPECT_TRUE(QFile::exists(alive));
-    EXPECT_TRUE(QFile::exists(other));
-    EXPECT_TRUE(QFile::exists(lookalike));
+    for (const QString &f : lookalikes)
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo(tmp.path() + "/.kivo-tmp-Dd44Ee55Ff66").isDir());
 
-    removeLeftoverTemporaries(win(file)); // a save with nothing to change cleans up too
+    removeLeftoverTemporaries(win(tmp.path() + "/Control.ini")); // a save with nothing to change cleans up too
     EXPECT_FALSE(QFile::exists(alive));
+}
+
+// The temporary file's name has a fixed length: every name the directory
+// accepts can be written, up to the longest, in any script.
+TEST(ReplaceFile, NamesUpToTheLongestAreWritten) {
+    QTemporaryDir tmp;
+    const long longest = ::pathconf(QFile::encodeName(tmp.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GE(longest, 255);
+    const struct {
+        int bytes;
+        QByteArray unit;
+    } cases[] = {{235, "a"}, {236, "b"}, {251, "c"}, {254, "d"}, {255, "e"}, {254, "\xC3\x84"}};
+    for (const auto &c : cases) {
+        const QByteArray name = c.unit.repeated(c.bytes / c.unit.size()) + (c.bytes % c.unit.size() ? "x" : "");
+        ASSERT_EQ(name.size(), c.bytes);
+        const QString native = tmp.path() + "/" + QFile::decodeName(name);
+        EXPECT_EQ(failureOf([&] { replaceFileAtomically(QFile::encodeName(native), "Trein1=" + name); }), "<none>")
+            << c.bytes;
+        EXPECT_EQ(bytesOf(native), "Trein1=" + name) << c.bytes;
+        EXPECT_TRUE(temporariesIn(tmp.path()).empty());
+    }
+    EXPECT_EQ(
+        failureOf([&] { replaceFileAtomically(win(tmp.path() + "/" + QString(256, 'f')), "x"); }),
+        QStringLiteral("Cannot create file \"%1\". File name too long").arg(tmp.path() + "/" + QString(256, 'f')));
 }
 
 // Writers killed at many moments: the file is always the old content or the

@@ -1,5 +1,5 @@
-#include "platform/Ansi.h"
 #include "platform/Files.h"
+#include "platform/Ansi.h"
 #include "platform/PlatformError.h"
 
 #include <QDir>
@@ -69,11 +69,17 @@ TEST(Files, ListingByMaskIsSortedWithoutRegardToCase) {
 }
 
 TEST(Files, MaskMatching) {
-    struct Case { const char *name, *mask; bool match; };
+    struct Case {
+        const char *name, *mask;
+        bool match;
+    };
     const Case cases[] = {
         {"coach.wgn", "*.wgn", true}, {"COACH.WGN", "*.wgn", true}, {"coach.wgnx", "*.wgn", false},
         {".wgn", "*.wgn", true},      {"a.b.wgn", "*.wgn", true},   {"ab", "a?", true},
-        {"a", "a?", false},           {"anything", "*.*", true},   {"x.y", "*.*", true},
+        {"a", "a?", false},           {"anything", "*.*", true},    {"x.y", "*.*", true},
+        {"wgn", "*.wgn", false},      {"a.wgn", "*?.wgn", true},    {".wgn", "*?.wgn", false},
+        {"a.wgn.WGN", "*.wgn", true}, {"abc", "a*c", true},         {"abcb", "a*c", false},
+        {"abxc", "a*b?c", true},      {"abc", "a*b?c", false},      {"a.b.c", "*.*.c", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(matchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +205,44 @@ TEST(InputFiles, ReadInStepsAndToTheEnd) {
     f->readInto(head, 200000); // beyond the end: the whole file
     EXPECT_EQ(head, content);
     EXPECT_EQ(f->readAll(), QByteArray());
+}
+
+// Opened in an open directory by name, a file answers as opened by its
+// path: read when it is a regular file there, looked for by its path (without
+// regard to case) when the name is not found there, nothing for what is not
+// a regular file.
+TEST(InputFiles, OpenedInTheirDirectoryAnswerAsByTheirPath) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("Trains/inner"));
+    touch(tmp.path() + "/Trains/coach.wgn", "NAAM=Coach");
+    touch(tmp.path() + "/Trains/Other.WGN", "NAAM=Other");
+    makeFifo(tmp.path() + "/Trains/pipe.wgn");
+    const QByteArray dirNative = QFile::encodeName(tmp.path() + "/Trains");
+    const QByteArray dirWindows = QFile::encodeName(tmp.path()) + "\\TRAINS";
+    const int dirFd = ::open(dirNative.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> content;
+        const char *nativePath; // what messages name, below the directory
+    };
+    const Case cases[] = {
+        {"coach.wgn", QByteArray("NAAM=Coach"), "/Trains/coach.wgn"},
+        {"other.wgn", QByteArray("NAAM=Other"), "/Trains/Other.WGN"}, // found by the path
+        {"gone.wgn", std::nullopt, nullptr},
+        {"pipe.wgn", std::nullopt, nullptr},
+        {"inner", std::nullopt, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<InputFile> f = InputFile::openIn(dirFd, dirNative, c.name, dirWindows + "\\" + c.name);
+        ASSERT_EQ(f.has_value(), c.content.has_value());
+        if (!f)
+            continue;
+        EXPECT_EQ(f->readAll(), *c.content);
+        EXPECT_EQ(f->path(), QFile::encodeName(tmp.path() + c.nativePath));
+    }
+    ::close(dirFd);
 }
 
 // A file made under a name typed in Windows-1252 (a train's name) gets that

@@ -47,6 +47,11 @@ TEST(CommandLine, OptionsAreAnsweredOrRefused) {
         {{"--version", "-x"}, 2, false, "Unknown option 'x'."},
         {{"--help", "/c"}, 2, false, "unexpected argument '/c'"},
         {{"--version", "--", "extra"}, 2, false, "unexpected argument 'extra'"},
+        {{"--json"}, 2, false, "--json goes with --check."},
+        {{"--json", "/tmp/w"}, 2, false, "--json goes with --check."},
+        {{"--check", "/tmp/a", "/tmp/b"}, 2, false, "unexpected argument '/tmp/b'; --check takes one directory."},
+        {{"--check", "--bogus"}, 2, false, "Unknown option 'bogus'."},
+        {{"--check", "--help"}, 0, true, "--check"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -64,9 +69,34 @@ TEST(CommandLine, OptionsAreAnsweredOrRefused) {
     }
 }
 
+TEST(CommandLine, CheckTakesAnOptionalDirectoryAndJsonInAnyOrder) {
+    struct Case {
+        QStringList args;
+        const char *directory;
+        bool json;
+    };
+    const Case cases[] = {
+        {{"--check"}, "", false},
+        {{"--check", "/srv/windows"}, "/srv/windows", false},
+        {{"--check", "--json"}, "", true},
+        {{"--json", "--check", "rel/dir"}, "rel/dir", true},
+        {{"--check", "/srv/w", "--json"}, "/srv/w", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandLineRequest r = read(c.args);
+        EXPECT_EQ(r.action, Action::Check);
+        EXPECT_EQ(r.checkDirectory.toStdString(), c.directory);
+        EXPECT_EQ(r.checkJson, c.json);
+        EXPECT_TRUE(r.standardOutput.isEmpty());
+        EXPECT_TRUE(r.standardError.isEmpty());
+    }
+}
+
 TEST(CommandLine, HelpNamesTheModesAndOptions) {
     const QString help = usageText(QStringLiteral("Kivo_Vovo"));
-    for (const char *text : {"--help", "--version", "  /c ", "  /s ", "  /p WINDOW ", "KIVO_SYSTEMROOT"})
+    for (const char *text :
+         {"--help", "--version", "--check", "--json", "  /c ", "  /s ", "  /p WINDOW ", "KIVO_SYSTEMROOT"})
         EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
     EXPECT_FALSE(help.contains(QLatin1String("<executable_name>")));
     EXPECT_FALSE(help.contains(QLatin1String("--help-all"))) << "Qt's own options are not the program's";

@@ -5,7 +5,9 @@
 #include "tests/support/WindowTexts.h"
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
+#include "editor/Kivo_Unit7.h"
 #include "platform/KivoApplicationGui.h"
+#include "preview/Kivo_Unit10.h"
 #include "program/ModesGui.h"
 #include "program/Startup.h"
 #include "tests/support/FreshKivo.h"
@@ -13,6 +15,8 @@
 #include "tools/fixtures/InstallationBuilder.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QSet>
 #include <QTemporaryDir>
@@ -83,6 +87,40 @@ TEST_P(ConfigurationWindows, NoTwoControlsShareAHotKey) {
         const QStringList clashes = test::hotKeyClashes(w);
         EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
     });
+}
+
+TEST_P(ConfigurationWindows, NoTwoControlsShareAHotKeyWithATrainLoadedInTheEditor) {
+    // A loaded train enables the editor's lists, properties and commands and
+    // names its wagons in the menus; the preview window shows beside it.
+    TForm7 *editor = forms().Form7;
+    ASSERT_NE(editor, nullptr);
+    fresh.list.settings.CompositionPreviewOn = true;
+    editor->show();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    for (const char *dir : {"Trains", "Special", "Person"}) {
+        SCOPED_TRACE(dir);
+        const int d = editor->DirCmbBox->findText(QLatin1String(dir));
+        ASSERT_GE(d, 0);
+        editor->DirCmbBox->setCurrentIndex(d);
+        emit editor->DirCmbBox->activated(d);
+        ASSERT_GT(editor->TrainsCmbBox->count(), 0);
+        editor->TrainsCmbBox->setCurrentIndex(0);
+        emit editor->TrainsCmbBox->activated(0);
+        ASSERT_FALSE(editor->CurrentTrainName.isEmpty());
+        ASSERT_GT(editor->ListBox2->count(), 0);
+        // A wagon chosen in each list names it in that list's menu.
+        editor->ListBox1->setCurrentRow(0);
+        editor->ListBox1Click();
+        editor->ListBox2->setCurrentRow(0);
+        editor->ListBox2Click();
+        for (QWidget *w : {static_cast<QWidget *>(editor), static_cast<QWidget *>(forms().Form10)}) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            const QStringList clashes = test::hotKeyClashes(w);
+            EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+    editor->hide();
 }
 
 TEST_P(ConfigurationWindows, EveryControlMessageBoxAndHintUsesTheProgramsFont) {

@@ -57,7 +57,7 @@ TEST(SaverInput, TrainsCarryTheirTracksDirectionsSpeedAndWagonsInFileOrder) {
     f.addTrain("Person", "Front both", {true, false, false, true, true, ""}, {"Red coach", "Red coach"});
     const SaverInput in = f.load();
     ASSERT_EQ(in.Trains.size(), 3u);
-    ASSERT_EQ(in.Pictures.size(), 3u);
+    ASSERT_EQ(in.Pictures.size(), 3);
 
     const SaverTrain *rear = findTrain(in, "Trains", "Rear only");
     ASSERT_TRUE(rear);
@@ -68,9 +68,9 @@ TEST(SaverInput, TrainsCarryTheirTracksDirectionsSpeedAndWagonsInFileOrder) {
     EXPECT_TRUE(rear->ToRight);
     EXPECT_EQ(rear->Speed, 120);
     ASSERT_EQ(rear->Wagons.size(), 3u);
-    EXPECT_EQ(in.Pictures[std::size_t(rear->Wagons[0])].size(), QSize(50, 24));
-    EXPECT_EQ(in.Pictures[std::size_t(rear->Wagons[1])].size(), QSize(40, 20));
-    EXPECT_EQ(in.Pictures[std::size_t(rear->Wagons[2])].size(), QSize(30, 16));
+    EXPECT_EQ(in.Pictures.sizeOf(rear->Wagons[0]), QSize(50, 24));
+    EXPECT_EQ(in.Pictures.sizeOf(rear->Wagons[1]), QSize(40, 20));
+    EXPECT_EQ(in.Pictures.sizeOf(rear->Wagons[2]), QSize(30, 16));
 
     const SaverTrain *middle = findTrain(in, "Special", "Middle left");
     ASSERT_TRUE(middle);
@@ -117,12 +117,12 @@ TEST(SaverInput, BadDataIsLeftOutAndTheRestRuns) {
     // Names are matched exactly: "red coach" is not "Red coach".
     EXPECT_EQ(mixed->LeftOut, 5);
     ASSERT_EQ(mixed->Wagons.size(), 3u);
-    EXPECT_EQ(in.Pictures[std::size_t(mixed->Wagons[0])].pixelColor(20, 10), kRed);
-    EXPECT_EQ(in.Pictures[std::size_t(mixed->Wagons[1])].pixelColor(20, 10), kBlue);
-    EXPECT_EQ(in.Pictures[std::size_t(mixed->Wagons[2])].pixelColor(20, 10), kRed);
+    EXPECT_EQ(in.Pictures.image(mixed->Wagons[0]).pixelColor(20, 10), kRed);
+    EXPECT_EQ(in.Pictures.image(mixed->Wagons[1]).pixelColor(20, 10), kBlue);
+    EXPECT_EQ(in.Pictures.image(mixed->Wagons[2]).pixelColor(20, 10), kRed);
     // Pure green is transparent, the rest opaque.
-    EXPECT_EQ(qAlpha(in.Pictures[std::size_t(mixed->Wagons[0])].pixel(20, 1)), 0);
-    EXPECT_EQ(qAlpha(in.Pictures[std::size_t(mixed->Wagons[0])].pixel(20, 5)), 255);
+    EXPECT_EQ(qAlpha(in.Pictures.image(mixed->Wagons[0]).pixel(20, 1)), 0);
+    EXPECT_EQ(qAlpha(in.Pictures.image(mixed->Wagons[0]).pixel(20, 5)), 255);
 
     EXPECT_FALSE(findTrain(in, "Trains", "Only bad"));
     EXPECT_FALSE(findTrain(in, "Trains", "Empty"));
@@ -182,9 +182,9 @@ TEST(SaverInput, AGivenTrainPlaysAloneWithTheGivenSettingsAndWritesNothing) {
     EXPECT_EQ(t.Speed, 77);
     EXPECT_EQ(t.LeftOut, 1);
     ASSERT_EQ(t.Wagons.size(), 3u);
-    EXPECT_EQ(in.Pictures[std::size_t(t.Wagons[0])].pixelColor(20, 10), kYellow);
-    EXPECT_EQ(in.Pictures[std::size_t(t.Wagons[1])].pixelColor(20, 10), kBlue);
-    EXPECT_EQ(in.Pictures[std::size_t(t.Wagons[2])].pixelColor(20, 10), kRed);
+    EXPECT_EQ(in.Pictures.image(t.Wagons[0]).pixelColor(20, 10), kYellow);
+    EXPECT_EQ(in.Pictures.image(t.Wagons[1]).pixelColor(20, 10), kBlue);
+    EXPECT_EQ(in.Pictures.image(t.Wagons[2]).pixelColor(20, 10), kRed);
     EXPECT_FALSE(in.Run.Catenary);
     EXPECT_TRUE(in.Run.Fast);
     EXPECT_EQ(in.Run.FixedSeason, Season::Autumn);

@@ -3,8 +3,12 @@
 #include "screensaver/SaverWidget.h"
 #include "tests/screensaver/SaverFixture.h"
 
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace kivo::saver;
@@ -41,15 +45,29 @@ TEST(SaverWidget, ShowsTheSceneAtTheClocksTime) {
     EXPECT_FALSE(w.renderer().catenary());
 }
 
-TEST(SaverWidget, FastRunsMoreFramesASecond) {
+TEST(SaverWidget, FastRunsAtTheDisplaysRateAndACapHoldsIt) {
+    const double display = QGuiApplication::primaryScreen()->refreshRate();
+    ASSERT_GE(display, 20.0);
     struct Case {
         QByteArray options;
-        int interval;
+        double maxFps;
+        double period;
     };
-    for (const Case &c : {Case{"Fast=1\r\n", 16}, Case{"Fast=0\r\n", 40}, Case{"", 40}}) {
+    const Case cases[] = {
+        {"Fast=1\r\n", 0, 1000.0 / display},
+        {"Fast=0\r\n", 0, 40},
+        {"", 0, 40},
+        {"Fast=1\r\n", 30, 1000.0 / 30},
+        {"Fast=0\r\n", 10, 100},
+        {"Fast=0\r\n", 50, 40}, // a cap above the rate changes nothing
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.constData() + std::to_string(c.maxFps));
         SaverFixture f;
-        SaverWidget w(oneTrain(f, c.options), 1);
-        EXPECT_EQ(w.frameInterval(), c.interval) << c.options.constData();
+        SaverInput in = oneTrain(f, c.options);
+        in.Run.MaxFps = c.maxFps;
+        SaverWidget w(in, 1);
+        EXPECT_DOUBLE_EQ(w.framePeriod(), c.period);
     }
 }
 
@@ -74,15 +92,35 @@ TEST(SaverWidget, TheSeasonFollowsTheDateAndTheOption) {
     EXPECT_NE(seasonFor(QDate(2026, 7, 10), true), seasonFor(QDate(2026, 7, 12), true));
 }
 
-TEST(SaverWidget, AKeyAClickOrARealMovementEndsTheShow) {
+TEST(SaverWidget, AKeyAClickAWheelTurnOrAMovementFromWhereThePointerWasEndsTheShow) {
     SaverFixture f;
     const SaverInput in = oneTrain(f, "");
-    const std::function<void(QWidget *)> inputs[] = {
-        [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); },
-        [](QWidget *w) { QTest::keyClick(w, Qt::Key_A); },
-        [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(50, 40)); },
-        [](QWidget *w) { QTest::mouseClick(w, Qt::RightButton, {}, QPoint(70, 40)); },
-        [](QWidget *w) { QTest::mouseMove(w, QPoint(140, 120)); },
+    // Moves the pointer to the reference point plus d, as the window system
+    // reports it (a global position of its own).
+    auto moveBy = [](SaverWidget *w, QPoint d) {
+        const QPoint global = w->pointerReference() + d;
+        QMouseEvent e(QEvent::MouseMove, w->mapFromGlobal(global), global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    auto wheel = [](SaverWidget *w, QPoint angle) {
+        QWheelEvent e(QPointF(30, 30), QPointF(w->mapToGlobal(QPoint(30, 30))), QPoint(), angle, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    const std::function<void(SaverWidget *)> inputs[] = {
+        [](SaverWidget *w) { QTest::keyClick(w, Qt::Key_Escape); },
+        [](SaverWidget *w) { QTest::keyClick(w, Qt::Key_A); },
+        [](SaverWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(50, 40)); },
+        [](SaverWidget *w) { QTest::mouseClick(w, Qt::RightButton, {}, QPoint(70, 40)); },
+        [&](SaverWidget *w) { wheel(w, QPoint(0, -120)); }, [&](SaverWidget *w) { wheel(w, QPoint(15, 0)); },
+        // One jump of 100 pixels, as the first report of the pointer.
+        [&](SaverWidget *w) { moveBy(w, QPoint(100, 0)); },
+        // Small steps that add up to more than 8 pixels.
+        [&](SaverWidget *w) {
+            for (int x = 1; x <= 9; ++x)
+                moveBy(w, QPoint(x, 0));
+        },
+        [&](SaverWidget *w) { moveBy(w, QPoint(-6, 6)); }, // 8.5 pixels away
     };
     int n = 0;
     for (const auto &input : inputs) {
@@ -94,10 +132,11 @@ TEST(SaverWidget, AKeyAClickOrARealMovementEndsTheShow) {
             w.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
             QSignalSpy seen(&w, &SaverWidget::inputSeen);
-            // The first report of the pointer only says where it is, and a
-            // small twitch is no movement.
-            QTest::mouseMove(&w, QPoint(100, 100));
-            QTest::mouseMove(&w, QPoint(103, 104));
+            // A twitch within 8 pixels of where the pointer was is no
+            // movement, not even as the first report.
+            moveBy(&w, QPoint(5, 6));
+            moveBy(&w, QPoint(0, -8));
+            moveBy(&w, QPoint(-8, 0));
             EXPECT_EQ(seen.count(), 0);
             input(&w);
             EXPECT_EQ(seen.count(), ends ? 1 : 0);

@@ -76,7 +76,7 @@ TEST_F(SceneFixture, ATrainRunsOnlyOnItsTracksAndInItsDirections) {
             const QImage frame = renderer.renderFrame(kSize, scene);
             for (int i = 0; i < 4; ++i) {
                 const SaverTrain &train = in.Trains[std::size_t(i)];
-                const QImage &picture = in.Pictures[std::size_t(train.Wagons[0])];
+                const QImage picture = in.Pictures.image(train.Wagons[0]);
                 const QColor colour = picture.pixelColor(picture.width() / 2, picture.height() / 2);
                 for (int k = 0; k < kTrackCount; ++k) {
                     const int rail = SceneRenderer::railRow(Track(k), kSize.height());

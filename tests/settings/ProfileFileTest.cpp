@@ -14,6 +14,7 @@ using namespace kivo;
 using kivo::test::fileBytes;
 using kivo::test::putFile;
 using kivo::test::TempDir;
+using kivo::test::utf16File;
 
 namespace {
 
@@ -290,11 +291,13 @@ TEST(ProfileWriteFile, FailuresThrowAndNameTheFile) {
     TempDir tmp;
     putFile(tmp.native("plain"), "not a directory");
     QDir(tmp.dir.path()).mkdir("Control.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.native("pipe.ini")).constData(), 0600), 0);
     // Each report names the file and gives the system's reason.
     const std::pair<QByteArray, QString> cases[] = {
         {tmp.win("missing\\Control.ini"), "No such file or directory"},
         {tmp.win("plain\\Control.ini"), "Not a directory"},
         {tmp.win("control.ini"), "Is a directory"},
+        {tmp.win("PIPE.INI"), "Not a regular file"},
     };
     for (const auto &[path, reason] : cases) {
         try {
@@ -307,6 +310,9 @@ TEST(ProfileWriteFile, FailuresThrowAndNameTheFile) {
     EXPECT_FALSE(QFileInfo::exists(tmp.native("missing")));
     EXPECT_EQ(fileBytes(tmp.native("plain")), "not a directory");
     EXPECT_TRUE(QFileInfo(tmp.native("Control.ini")).isDir());
+    struct stat pipe {};
+    ASSERT_EQ(::stat(QFile::encodeName(tmp.native("pipe.ini")).constData(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
 }
 
 TEST(ProfileWriteFile, WritesThroughASymbolicLink) {
@@ -316,4 +322,103 @@ TEST(ProfileWriteFile, WritesThroughASymbolicLink) {
     writePrivateProfileString("s", "k", QByteArray("2"), tmp.win("Control.ini"));
     EXPECT_TRUE(QFileInfo(tmp.native("Control.ini")).isSymLink());
     EXPECT_EQ(fileBytes(tmp.native("target.ini")), "[s]\r\nk=2\r\n");
+}
+
+namespace {
+
+struct Utf16ReadCase {
+    const char *what;
+    QString text;
+    QByteArray section;
+    QByteArray key;
+    QByteArray expected;
+};
+
+} // namespace
+
+// A file that starts with FF FE is UTF-16LE: its keys are found and its
+// values read in Windows-1252, a character outside the code page as "?".
+TEST(ProfileReadUtf16, ReadsTheTextOfAUnicodeFile) {
+    const Utf16ReadCase cases[] = {
+        {"names ignore case", u"[Screensaver.KIVO]\r\nLanguage=Deutsch\r\n"_qs, "screensaver.kivo", "LANGUAGE",
+         "Deutsch"},
+        {"characters of the code page", u"[s]\r\nk=Z\u00FCrich \u20AC5\r\n"_qs, "s", "k",
+         "Z\xFCrich \x80"
+         "5"},
+        {"characters outside the code page read ?", u"[s]\r\nk=\u0141\u00F3d\u017A\r\n"_qs, "s", "k",
+         "?\xF3"
+         "d?"},
+        {"a section name in the code page", u"[\u00C4]\r\nk=1\r\n"_qs, "\xC4", "k", "1"},
+        {"blanks, quotes and LF line ends", u"[ s ]\n  k =  'v w'  \nl=2\n"_qs, "s", "k", "v w"},
+        {"the first section of a name", u"[s]\r\na=1\r\n[t]\r\nb=2\r\n[S]\r\nb=3\r\n"_qs, "s", "b", "D"},
+        {"a later section", u"[s]\r\na=1\r\n[t]\r\nb=2\r\n"_qs, "t", "b", "2"},
+        {"NUL ends the value", QString(u"[s]\r\nk=a"_qs) + QChar(0) + u"b\r\n"_qs, "s", "k", "a"},
+        {"a missing key gives the default", u"[s]\r\nk=1\r\n"_qs, "s", "x", "D"},
+        {"the mark alone", QString(), "s", "k", "D"},
+    };
+    TempDir tmp;
+    for (const Utf16ReadCase &c : cases) {
+        const QByteArray bytes = utf16File(c.text);
+        EXPECT_EQ(ProfileFile::fromFileBytes(bytes).readString(c.section, c.key, "D"), c.expected) << c.what;
+        putFile(tmp.native("Control.ini"), bytes);
+        EXPECT_EQ(ProfileFile(tmp.win("Control.ini")).readString(c.section, c.key, "D"), c.expected) << c.what;
+    }
+    // Only that mark: big-endian text and a UTF-16 file without a mark are bytes.
+    const QByteArray bigEndian = "\xFE\xFF\0[\0s\0]\0\r\0\n\0k\0=\0v";
+    EXPECT_EQ(ProfileFile::fromFileBytes(bigEndian).readString("s", "k", "D"), "D");
+    EXPECT_EQ(ProfileFile::fromFileBytes("[s]\r\nk=\xFF\xFE\r\n").readString("s", "k", "D"), "\xFF\xFE");
+}
+
+namespace {
+
+struct Utf16WriteCase {
+    const char *what;
+    QString before;
+    QByteArray section;
+    QByteArray key;
+    std::optional<QByteArray> value;
+    QString after;
+};
+
+} // namespace
+
+// A write into a UTF-16LE file is made in UTF-16LE: the mark and every
+// character outside the changed line stay, those outside the code page too.
+TEST(ProfileWriteUtf16, WritesUtf16AndKeepsEveryOtherByte) {
+    const Utf16WriteCase cases[] = {
+        {"a value changes", u"[Other]\r\nName=\u0141\u00F3d\u017A\r\n[s]\r\nk=old\r\n"_qs, "s", "k", "new",
+         u"[Other]\r\nName=\u0141\u00F3d\u017A\r\n[s]\r\nk=new\r\n"_qs},
+        {"a key goes after the last key line", u"[s]\r\nk=1\r\n\r\n[Other]\r\nx=\u20AC\u0141\r\n"_qs, "s", "n",
+         "Z\xFC"
+         "rich",
+         u"[s]\r\nk=1\r\nn=Z\u00FCrich\r\n\r\n[Other]\r\nx=\u20AC\u0141\r\n"_qs},
+        {"a section is appended", u"[Other]\r\nx=\u0141"_qs, "New", "k", "\x80",
+         u"[Other]\r\nx=\u0141\r\n[New]\r\nk=\u20AC\r\n"_qs},
+        {"a key line goes", u"[s]\r\n  k = 1 \r\nm=\u0141\r\n"_qs, "s", "K", std::nullopt, u"[s]\r\nm=\u0141\r\n"_qs},
+        {"the file's spelling stays, the spacing goes", u"[S]\n  KEY  =  old \n[T]\n"_qs, "s", "key", "v",
+         u"[S]\nKEY=v\n[T]\n"_qs},
+        {"an LF file", u"[s]\nk=1\n"_qs, "s", "n", "2", u"[s]\nk=1\nn=2\r\n"_qs},
+        {"the mark alone", QString(), "App", "key", "string", u"[App]\r\nkey=string\r\n"_qs},
+    };
+    for (const Utf16WriteCase &c : cases) {
+        TempDir tmp;
+        putFile(tmp.native("Control.ini"), utf16File(c.before));
+        writePrivateProfileString(c.section, c.key, c.value, tmp.win("Control.ini"));
+        EXPECT_EQ(fileBytes(tmp.native("Control.ini")), utf16File(c.after)) << c.what;
+    }
+}
+
+TEST(ProfileWriteUtf16, AnUnchangedValueLeavesTheFileAlone) {
+    TempDir tmp;
+    const QByteArray bytes = utf16File(u"[s]\r\n k = v \r\nname=\u0141\r\n"_qs);
+    putFile(tmp.native("Control.ini"), bytes);
+    struct stat before {
+    }, after{};
+    const QByteArray native = QFile::encodeName(tmp.native("Control.ini"));
+    ASSERT_EQ(::stat(native.constData(), &before), 0);
+    writePrivateProfileString("s", "k", QByteArray("v"), tmp.win("Control.ini"));
+    writePrivateProfileString("s", "missing", std::nullopt, tmp.win("Control.ini"));
+    ASSERT_EQ(::stat(native.constData(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), bytes);
 }

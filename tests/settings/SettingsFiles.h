@@ -23,6 +23,11 @@ inline QByteArray fileBytes(const QString &native) {
     return f.readAll();
 }
 
+// The bytes of a UTF-16LE file: the byte-order mark FF FE, then the text.
+inline QByteArray utf16File(const QString &text) {
+    return "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
 // A temporary directory; win(name) is the Windows-style path of a file in it.
 struct TempDir {
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 #include "SettingsFiles.h"
 #include "platform/Files.h"
+#include "platform/InPlaceJournal.h"
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 #include "program/Startup.h"
@@ -15,6 +16,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,6 +27,7 @@ using namespace kivo;
 using kivo::test::fileBytes;
 using kivo::test::putFile;
 using kivo::test::TempDir;
+using kivo::test::utf16File;
 
 namespace {
 
@@ -355,6 +358,49 @@ TEST(SaveSettings, OneReplacementGivesWhatKeyByKeyWritesGive) {
     }
 }
 
+// A UTF-16LE Control.ini (mark FF FE) is read and saved as UTF-16LE: the
+// settings read back, and the file is byte for byte what the same save gives
+// on the same text in Windows-1252, in UTF-16LE; characters outside the code
+// page in other sections stay.
+TEST(SaveSettings, AUtf16ControlIniIsReadAndSavedInUtf16) {
+    const QString starts[] = {
+        QString(),
+        u"; shared\r\n[Screensaver.Other]\r\nFast=9\r\n\r\n[Screensaver.KIVO]\r\nExtra=k\u00E9\u00E9p\r\n"
+        u"Catenary=1\r\nLanguage=Fran\u00E7ais\r\n\r\n[Z]\r\n"_qs,
+        u"[screensaver.kivo]\nlanguage = English \nStretch=0\n[Z]\nk=\u20AC\n"_qs,
+    };
+    const DistinctSettings d;
+    for (const QString &start : starts) {
+        TempDir wide, narrow;
+        putFile(wide.native("Control.ini"), utf16File(start));
+        if (!start.isEmpty())
+            putFile(narrow.native("Control.ini"), toAnsi(start));
+        ScreensaverOptions o;
+        ProgramSettings loaded;
+        loadSettings(wide.win("Control.ini"), o, loaded);
+        ScreensaverOptions o2;
+        ProgramSettings loaded2;
+        loadSettings(narrow.win("Control.ini"), o2, loaded2);
+        expectSame(o, loaded, o2, loaded2, "loaded");
+
+        saveSettings(wide.win("Control.ini"), d.options, d.s, d.custom);
+        saveSettings(narrow.win("Control.ini"), d.options, d.s, d.custom);
+        EXPECT_EQ(fileBytes(wide.native("Control.ini")), utf16File(fromAnsi(fileBytes(narrow.native("Control.ini")))))
+            << start.toStdString();
+        loadSettings(wide.win("Control.ini"), o, loaded);
+        expectSame(o, loaded, d.options, d.s, "saved");
+        const std::vector<std::optional<Colour>> colours = readCustomColors(wide.win("Control.ini"));
+        EXPECT_EQ(colours.at(0), 0xA1B2C3u); // the colours written, in their order
+        EXPECT_EQ(colours.at(1), 0x0F0E0Du);
+    }
+
+    TempDir tmp;
+    const QString other = u"[Other]\r\nCity=\u0141\u00F3d\u017A\r\nPair=\U0001F682\r\n"_qs;
+    putFile(tmp.native("Control.ini"), utf16File(other + u"[Screensaver.KIVO]\r\nFast=0\r\n"_qs));
+    saveSettings(tmp.win("Control.ini"), d.options, d.s, d.custom);
+    EXPECT_TRUE(fileBytes(tmp.native("Control.ini")).startsWith(utf16File(other + u"[Screensaver.KIVO]\r\n"_qs)));
+}
+
 // The whole save is one replacement of the file: one rename into its name.
 TEST(SaveSettings, OKReplacesTheFileOnce) {
     TempDir tmp;
@@ -409,6 +455,70 @@ TEST(SaveSettings, ReadOnlyWindowsDirectoryWithAWritableFile) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(fileBytes(dir.native("Control.ini")), fileBytes(reference.native("Control.ini")));
     EXPECT_EQ(QDir(dir.dir.path()).entryList(QDir::Files).join(' '), "Control.ini");
+}
+
+namespace {
+
+// Runs f in a child process as a user that may write Control.ini but not
+// create files in dir (as root: the user "nobody"); its exit code, or 100 +
+// the signal that ended it.
+int besideAReadOnlyDirectory(const QString &dir, const std::function<int()> &f) {
+    const QByteArray d = QFile::encodeName(dir);
+    const bool root = ::geteuid() == 0;
+    ::chmod(d.constData(), root ? 0755 : 0555);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(90);
+        ::_exit(f());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod(d.constData(), 0700);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+void killWhenWrittenBeforeTheCut(InPlaceStep step) {
+    if (step == InPlaceStep::Written)
+        ::raise(SIGKILL);
+}
+
+} // namespace
+
+// OK killed in place after the new bytes but before the cut leaves the new
+// section followed by the old tail; the next OK first completes that save,
+// then applies its own writes to the whole file: the file is what the two
+// saves give one after the other, with no stray line of the old tail.
+TEST(SaveSettings, TheNextSaveCompletesAKilledSaveInPlaceFirst) {
+    TempDir dir, reference;
+    const QByteArray start =
+        "[Screensaver.KIVO]\r\nLanguage=" + QByteArray(3000, 'L') + "\r\nFast=0\r\n[Screensaver.Other]\r\nSpeed=3\r\n";
+    putFile(dir.native("Control.ini"), start);
+    putFile(reference.native("Control.ini"), start);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.native("Control.ini")).constData(), 0666), 0);
+    const DistinctSettings first;
+    DistinctSettings second;
+    second.s.CurrentLanguage = "Deutsch";
+    second.options.Fast = false;
+    saveSettings(reference.win("Control.ini"), first.options, first.s, first.custom);
+    saveSettings(reference.win("Control.ini"), second.options, second.s, second.custom);
+
+    const auto save = [&](const DistinctSettings &d, InPlaceStepHook hook) {
+        return besideAReadOnlyDirectory(dir.dir.path(), [&] {
+            setInPlaceStepHook(hook);
+            try {
+                saveSettings(dir.win("Control.ini"), d.options, d.s, d.custom);
+            } catch (const PlatformError &) {
+                return 1;
+            }
+            return 0;
+        });
+    };
+    ASSERT_EQ(save(first, killWhenWrittenBeforeTheCut), 100 + SIGKILL);
+    ASSERT_EQ(fileBytes(dir.native("Control.ini")).size(), start.size()); // not cut yet
+    EXPECT_EQ(save(second, nullptr), 0);
+    EXPECT_EQ(fileBytes(dir.native("Control.ini")), fileBytes(reference.native("Control.ini")));
+    EXPECT_EQ(QDir(dir.dir.path()).entryList(QDir::Files | QDir::Hidden).join(' '), "Control.ini");
 }
 
 TEST(CustomColors, WrittenValue) {

@@ -3,6 +3,8 @@
 // then GoogleTest.
 #include "platform/KivoApplicationGui.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,6 +25,18 @@ int main(int argc, char **argv) {
         mkdir(dir.constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", dir);
     }
+    // The journals of in-place saves go into a state directory of this run,
+    // never the user's. Child processes of the tests that run as another
+    // user keep theirs in it too.
+    QTemporaryDir stateHome;
+    ::chmod(QFile::encodeName(stateHome.path()).constData(), 01777);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
+    // The Windows directory that Kivo_Vovo remembers goes into a configuration
+    // directory of this run, never the user's (unless the tests of a folder
+    // have made their own before this).
+    QTemporaryDir configHome;
+    if (!qEnvironmentVariableIsSet("KIVO_TEST_OWN_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     ::testing::InitGoogleTest(&argc, argv);
     kivo::KivoApplication app(argc, argv);
     return RUN_ALL_TESTS();

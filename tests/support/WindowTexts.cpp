@@ -196,25 +196,37 @@ QChar hotKeyOf(const QString &caption) {
     return QChar(k[0].key()).toLower();
 }
 
-void clashesIn(const QString &scope, const QList<QPair<QString, QString>> &captions, QStringList &out) {
-    QHash<QChar, QString> seen;
-    for (const auto &[who, caption] : captions) {
-        const QChar key = hotKeyOf(caption);
+struct Caption {
+    QString who, caption;
+    bool enabled = true;
+};
+
+// Two controls that carry one caption are one command in two places of which
+// the program enables one at a time (a row of a grid whose columns follow a
+// mode): they clash only when both are enabled. Any other shared letter
+// clashes, enabled or not.
+void clashesIn(const QString &scope, const QList<Caption> &captions, QStringList &out) {
+    QHash<QChar, QList<const Caption *>> seen;
+    for (const Caption &c : captions) {
+        const QChar key = hotKeyOf(c.caption);
         if (key.isNull())
             continue;
-        if (seen.contains(key))
-            out << QStringLiteral("%1: Alt+%2 is both %3 and %4").arg(scope, key.toUpper(), seen[key], who);
-        else
-            seen.insert(key, who + QStringLiteral(" \"") + caption + QLatin1Char('"'));
+        for (const Caption *other : seen.value(key)) {
+            if (other->caption == c.caption && !(other->enabled && c.enabled))
+                continue;
+            out << QStringLiteral("%1: Alt+%2 is both %3 \"%4\" and %5 \"%6\"")
+                       .arg(scope, key.toUpper(), other->who, other->caption, c.who, c.caption);
+        }
+        seen[key].append(&c);
     }
 }
 
 void menuClashes(const QString &scope, const QList<QAction *> &actions, QStringList &out) {
-    QList<QPair<QString, QString>> captions;
+    QList<Caption> captions;
     for (QAction *a : actions) {
         if (a->isSeparator() || !a->isVisible())
             continue;
-        captions.append({a->objectName().isEmpty() ? a->text() : a->objectName(), a->text()});
+        captions.append({a->objectName().isEmpty() ? a->text() : a->objectName(), a->text(), a->isEnabled()});
         if (a->menu())
             menuClashes(scope + QLatin1String(" > ") + a->text(), a->menu()->actions(), out);
     }
@@ -262,16 +274,17 @@ QStringList cutTexts(QWidget *window) {
 
 QStringList hotKeyClashes(QWidget *window) {
     QStringList out;
-    QList<QPair<QString, QString>> captions;
+    QList<Caption> captions;
+    // Disabled controls count too: the program enables them as the user
+    // works, and a letter shared then only moves the focus.
     for (QWidget *w : controlsOf(window)) {
-        if (!w->isEnabledTo(window))
-            continue;
+        const bool enabled = w->isEnabledTo(window);
         if (auto *b = qobject_cast<QAbstractButton *>(w))
-            captions.append({nameOf(w), b->text()});
+            captions.append({nameOf(w), b->text(), enabled});
         else if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy())
-            captions.append({nameOf(w), l->text()});
+            captions.append({nameOf(w), l->text(), enabled});
         else if (auto *g = qobject_cast<QGroupBox *>(w))
-            captions.append({nameOf(w), g->title()});
+            captions.append({nameOf(w), g->title(), enabled});
         else if (auto *bar = qobject_cast<QMenuBar *>(w))
             menuClashes(nameOf(w), bar->actions(), out);
     }

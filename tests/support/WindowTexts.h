@@ -18,8 +18,10 @@ namespace kivo::test {
 // the rows of lists that cannot scroll sideways. Hidden controls are left out.
 QStringList cutTexts(QWidget *window);
 
-// One line per hot-key letter that two visible, enabled controls of the
-// window share, or two items of one menu or menu bar.
+// One line per hot-key letter that two visible controls of the window share
+// (enabled or not), or two items of one menu or menu bar. Two controls of one
+// caption (one command that the program enables in one place at a time)
+// clash only when both are enabled.
 QStringList hotKeyClashes(QWidget *window);
 
 // The windows that exist now (visible or not), in no particular order.

@@ -196,6 +196,32 @@ class X11Client {
         xcb_flush(c_);
     }
 
+    // The value of a window's property, as its bytes (empty when unset).
+    QByteArray property(xcb_window_t w, const char *name) {
+        Reply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 1, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+        if (!atom || atom->atom == XCB_NONE)
+            return {};
+        Reply<xcb_get_property_reply_t> p(
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 22),
+                                   nullptr),
+            &std::free);
+        if (!p)
+            return {};
+        return QByteArray(static_cast<const char *>(xcb_get_property_value(p.get())),
+                          xcb_get_property_value_length(p.get()));
+    }
+    // Every window below w, depth first.
+    std::vector<xcb_window_t> descendants(xcb_window_t w) {
+        std::vector<xcb_window_t> out;
+        for (const xcb_window_t child : children(w)) {
+            out.push_back(child);
+            const std::vector<xcb_window_t> below = descendants(child);
+            out.insert(out.end(), below.begin(), below.end());
+        }
+        return out;
+    }
+
   private:
     template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 

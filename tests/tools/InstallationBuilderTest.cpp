@@ -3,9 +3,9 @@
 // existing wagons with their directory's fixed values, the language file
 // translates every key and Control.ini keeps the other screen saver's lines.
 #include "tools/fixtures/InstallationBuilder.h"
+#include "catalogue/WagonTable.h"
 #include "platform/BmpReader.h"
 #include "platform/Files.h"
-#include "catalogue/WagonTable.h"
 #include "program/Startup.h"
 #include "settings/Language.h"
 #include "tests/support/FreshKivo.h"
@@ -64,7 +64,7 @@ struct WagonFacts {
     QByteArray name;
     QByteArray bitmap;
     int nameLines = 0;
-    QByteArray lineEnd; // "\r\n", "\r" or "\n" when every line ends so; else empty
+    QByteArray lineEnd;    // "\r\n", "\r" or "\n" when every line ends so; else empty
     bool flagKeys = false; // any of the four flag keys written
     bool dontShow = false;
     bool locomotief = false;
@@ -538,7 +538,7 @@ TEST(DemoLanguageFile, TranslationsMarkOneHotKeyWhereTheEnglishTextHasOneAndNoTw
              {"&OK"}},
             {{"Form7.HelpBtn.Caption", "Form7.RemoveBtn.Caption", "Form7.NewBtn.Caption", "Form7.SaveAsBtn.Caption",
               "Form7.UndoBtn.Caption", "Form7.PreviewChkBx.Caption"},
-             {}},
+             {"&OK", "&A", "&D", "&L", "&R", "&Person", "&Special", "&Trains"}},
             {{"Form10.Moveleft1.Caption", "Form10.Moveright1.Caption", "Form10.Remove1.Caption"}, {}},
             {{"Form5.StretchChkBx.Caption", "Form5.ShowAllChkBx.Caption"}, {}},
             {{"Form11.ChangeBtn.Caption", "Form8.CancelBtn.Caption"}, {}},

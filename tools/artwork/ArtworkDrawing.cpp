@@ -420,9 +420,10 @@ QImage toIndexed256(const QImage &picture) {
             break;
         const int pickChannel = boxes[pick].channel;
         const Box b = boxes[pick];
-        std::stable_sort(entries.begin() + long(b.begin), entries.begin() + long(b.end), [&](const Entry &a, const Entry &c) {
-            return channel(a.colour, pickChannel) < channel(c.colour, pickChannel);
-        });
+        std::stable_sort(entries.begin() + long(b.begin), entries.begin() + long(b.end),
+                         [&](const Entry &a, const Entry &c) {
+                             return channel(a.colour, pickChannel) < channel(c.colour, pickChannel);
+                         });
         long total = 0;
         for (std::size_t k = b.begin; k < b.end; ++k)
             total += entries[k].count;

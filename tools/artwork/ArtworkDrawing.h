@@ -31,6 +31,10 @@ QImage drawSmallLocomotive();
 // transparent and fills the background.
 QImage drawPreviewPicture();
 
+// The application icon, size x size pixels on a transparent background: the
+// front of a red train on its track, on a blue rounded tile.
+QImage drawApplicationIcon(int size);
+
 // The picture reduced to at most 256 colours (median cut over its colours).
 // Pure white pixels stay pure white and no other colour becomes pure white,
 // so a white transparent colour keeps its meaning. Alpha is dropped.
@@ -46,5 +50,8 @@ inline constexpr const char *kMakerFile = "maker.png";
 inline constexpr const char *kToolkitFile = "toolkit.png";
 inline constexpr const char *kLocomotiveFile = "locomotive.png";
 inline constexpr const char *kPreviewFile = "preview.png";
+// The application icon in the sizes of the desktop's icon theme, each as
+// "icon-<size>.png".
+inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 } // namespace kivo::artwork

@@ -41,5 +41,12 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
+    for (int size : kIconSizes) {
+        const QString path = dir + QStringLiteral("/icon-%1.png").arg(size);
+        if (!drawApplicationIcon(size).save(path)) {
+            std::fprintf(stderr, "kivo_make_artwork: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
     return 0;
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Hot keys of a window whose texts come from elsewhere (Qt's own dialogs,
+// whose translations may give two controls one letter): every command keeps a
+// letter of its own.
+class QWidget;
+
+namespace kivo {
+
+// Moves the "&" of each control (button, group box, label with a buddy) whose
+// hot key an earlier control of the window already has to the first letter or
+// digit of its text that no control uses. A control whose text has no free
+// letter keeps its key.
+void separateHotKeys(QWidget *window);
+
+// Does the same each time the window is shown, after any change of language
+// has given it new texts.
+void separateHotKeysWhenShown(QWidget *window);
+
+} // namespace kivo
