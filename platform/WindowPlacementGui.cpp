@@ -373,8 +373,7 @@ class ShowWatcher final : public QObject {
     bool eventFilter(QObject *o, QEvent *e) override {
         if (e->type() == QEvent::Show && o->isWidgetType()) {
             auto *w = static_cast<QWidget *>(o);
-            if (w->isWindow() && !drawsNoFrame(w) &&
-                !w->findChild<PlacementKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isWindow() && !drawsNoFrame(w) && !keepersByWindow().value(w))
                 keepPlacedWithFrame(w);
         }
         return false;
