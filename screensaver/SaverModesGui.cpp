@@ -6,10 +6,12 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QThread>
 #include <QWindow>
 
 #ifdef KIVO_HAVE_XCB
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -100,14 +103,98 @@ bool embed(QWidget *scene, std::uint32_t host) {
 #endif
 }
 
-std::uint32_t rootWindow() {
+// Puts the window below every other one: a window manager keeps a desktop
+// window there by itself, without one we ask the server.
+void lowerToBottom(QWidget *w) {
 #ifdef KIVO_HAVE_XCB
     if (xcb_connection_t *c = x11Connection()) {
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-        return it.data ? it.data->root : 0;
+        const uint32_t below = XCB_STACK_MODE_BELOW;
+        xcb_configure_window(c, xcb_window_t(w->winId()), XCB_CONFIG_WINDOW_STACK_MODE, &below);
+        xcb_flush(c);
     }
+#else
+    w->lower();
 #endif
-    return 0;
+}
+
+#ifdef KIVO_HAVE_XCB
+xcb_atom_t atom(xcb_connection_t *c, const char *name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    return r ? r->atom : XCB_ATOM_NONE;
+}
+#endif
+
+// Makes the shown window a desktop window for the window manager, which
+// keeps it below all others, undecorated, out of the task list. Qt writes
+// the window's type from its flags when it maps the window, and a window
+// manager reads the type when it takes a window on: so the mapped window is
+// withdrawn (ICCCM: unmapped, with the synthetic notice to the root), and
+// once the window manager has let it go (it stands on the root again) the
+// type is set and the window mapped anew.
+void markAsDesktop(QWidget *w) {
+#ifdef KIVO_HAVE_XCB
+    xcb_connection_t *c = x11Connection();
+    if (!c)
+        return;
+    const xcb_window_t win = xcb_window_t(w->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktop = atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    if (type == XCB_ATOM_NONE || desktop == XCB_ATOM_NONE)
+        return;
+    auto parent = [&] {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> t(
+            xcb_query_tree_reply(c, xcb_query_tree(c, win), nullptr), &std::free);
+        return t ? t->parent : root;
+    };
+    if (parent() != root) {
+        xcb_unmap_window(c, win);
+        xcb_unmap_notify_event_t ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.response_type = XCB_UNMAP_NOTIFY;
+        ev.event = root;
+        ev.window = win;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&ev));
+        xcb_flush(c);
+        // A window manager lets a withdrawn window go at once; one that does
+        // not within two seconds gets the window mapped again as it is.
+        QElapsedTimer waited;
+        waited.start();
+        while (parent() != root && waited.elapsed() < 2000)
+            QThread::msleep(5);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, type, XCB_ATOM_ATOM, 32, 1, &desktop);
+    xcb_map_window(c, win);
+    xcb_flush(c);
+#else
+    (void)w;
+#endif
+}
+
+// -root without xscreensaver's window: the scene as the desktop's picture,
+// as hacks draw on the root window. It is a desktop-type window over the
+// whole screen, below every other window (where a desktop covers the root
+// window, as a file manager's desktop does, it stands beside that one), that
+// takes neither focus nor input: clicks go through to the desktop, and the
+// user's windows stay above it and usable. SIGTERM ends it.
+int runOnDesktop(const SaverInput &input) {
+    SaverWidget w(input, freshSeed());
+    w.setWindowTitle(QStringLiteral("KIVO screensaver"));
+    w.setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
+    w.setAttribute(Qt::WA_ShowWithoutActivating);
+    w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus |
+                     Qt::WindowTransparentForInput);
+    w.setFocusPolicy(Qt::NoFocus);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 1;
+    w.setGeometry(screen->virtualGeometry());
+    w.show();
+    markAsDesktop(&w);
+    lowerToBottom(&w);
+    return qApp->exec();
 }
 
 int runFullScreen(const SaverInput &input) {
@@ -185,7 +272,7 @@ int runSaverMode(const SaverArgs &args, const SaverInput &input) {
     case SaverMode::HostWindow:
         return runInside(input, args.window, false);
     case SaverMode::RootWindow:
-        return runInside(input, rootWindow(), false);
+        return runOnDesktop(input);
     case SaverMode::Configure:
         return runConfiguration();
     case SaverMode::OwnWindow:

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using kivo::saver::test::SaverFixture;
@@ -103,6 +104,62 @@ TEST_F(SaverX11, TheSceneFillsTheWindowItIsGivenAndEndsWithIt) {
         EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(saver.exitCode(), 0);
     }
+}
+
+// -root without xscreensaver's window: the scene is the desktop's picture,
+// below a window that was there before, which stays on top and gets the
+// pointer; SIGTERM ends the screensaver.
+TEST_F(SaverX11, RootDrawsBelowTheUsersWindowsAndEndsOnSigterm) {
+    const xcb_window_t mine = x->createWindow(320, 200);
+    // Its place on the screen, once any window manager has framed it.
+    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    auto roundTrip = [&] { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); };
+    auto screenPlace = [&](xcb_window_t w) {
+        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, x->root(), 0, 0), nullptr), &std::free);
+        return t ? QPoint(t->dst_x, t->dst_y) : QPoint(-1, -1);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x->viewable(mine); }, 5000));
+    saver.setProcessEnvironment(env());
+    saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    saver.start(kSaver, {"-root"});
+    ASSERT_TRUE(saver.waitForStarted());
+
+    // The trains' sky on the root window, away from my window.
+    const QSize screen = x->screenSize();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return skyLike(x->pixel(x->root(), screen.width() - 40, 20)); }, 15000))
+        << std::hex << x->pixel(x->root(), screen.width() - 40, 20);
+    // Wait until the screensaver's window is up, then give the window
+    // manager a moment's chance to restack, measured by a round trip.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (xcb_window_t w : x->descendants(x->root()))
+                if (x->name(w) == kSaverTitle && x->viewable(w))
+                    return true;
+            return false;
+        },
+        10000));
+    roundTrip();
+    const QPoint at = screenPlace(mine) + QPoint(160, 100);
+    // My window still shows itself (black) on the screen.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x->pixel(x->root(), at.x(), at.y()) == qRgb(0, 0, 0); }, 3000))
+        << std::hex << x->pixel(x->root(), at.x(), at.y());
+    // And the pointer over it is over my window, so clicks go there.
+    xcb_warp_pointer(c, XCB_NONE, x->root(), 0, 0, 0, 0, int16_t(at.x()), int16_t(at.y()));
+    roundTrip();
+    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> p(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, x->root()), nullptr), &std::free);
+    ASSERT_TRUE(p);
+    const std::vector<xcb_window_t> inside = x->descendants(p->child);
+    EXPECT_TRUE(p->child == mine || std::find(inside.begin(), inside.end(), mine) != inside.end())
+        << std::hex << p->child << " is not my window " << mine;
+    xcb_disconnect(c);
+
+    EXPECT_EQ(saver.state(), QProcess::Running);
+    saver.terminate(); // SIGTERM, as xscreensaver ends its hacks
+    EXPECT_TRUE(ended(saver)) << "SIGTERM did not end the screensaver";
+    x->destroy(mine);
 }
 
 // Screen-saver mode as a user starts it: Kivo_Vovo /s, whose launcher starts
