@@ -345,6 +345,9 @@ class Checker {
         } catch (const StreamReadError &) {
             add(nativeFile, 0, "picture-cut-short", subject + texts_.msg[PictureCutShort]);
             return PictureState::Faulty;
+        } catch (const BmpTooLargeError &e) {
+            add(nativeFile, 0, "picture-too-large", subject + texts_.msg[PictureTooLarge] + " " + reasonOf(e));
+            return PictureState::Faulty;
         } catch (const PlatformError &e) {
             add(nativeFile, 0, "picture-invalid", subject + texts_.msg[PictureInvalid] + " " + reasonOf(e));
             return PictureState::Faulty;

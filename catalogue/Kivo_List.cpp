@@ -1,5 +1,7 @@
 #include "catalogue/Kivo_List.h"
 
+#include "catalogue/WagonPicture.h"
+
 #include "platform/Files.h"
 
 namespace kivo {
@@ -40,6 +42,33 @@ const QByteArray &KivoList::defaultErrmsgForeignName() {
     static const QByteArray line = "has a name with characters outside the Windows character set; "
                                    "KIVO screensaver cannot read it!";
     return line;
+}
+
+const std::array<QByteArray, 4> &KivoList::defaultErrmsgPictureFaults() {
+    static const std::array<QByteArray, 4> lines = {
+        "is too large!",
+        "is not a Windows bitmap!",
+        "is cut short!",
+        "cannot be read!",
+    };
+    return lines;
+}
+
+const QByteArray &KivoList::pictureFaultText(PictureFault fault) const {
+    switch (fault) {
+    case PictureFault::TooLarge:
+        return errmsgPictureFaults[0];
+    case PictureFault::NotABitmap:
+        return errmsgPictureFaults[1];
+    case PictureFault::CutShort:
+        return errmsgPictureFaults[2];
+    case PictureFault::Unreadable:
+        return errmsgPictureFaults[3];
+    case PictureFault::None:
+    case PictureFault::Missing:
+        break;
+    }
+    return errmsg(5);
 }
 
 KivoList &kivo() { return *gCurrent; }

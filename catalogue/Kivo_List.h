@@ -15,6 +15,8 @@
 
 namespace kivo {
 
+enum class PictureFault; // catalogue/WagonPicture.h
+
 struct StartupState {
     char ModeLetter = ' ';
     bool IsWinNT = false;
@@ -59,7 +61,7 @@ struct FileList {
 };
 
 class KivoList {
-public:
+  public:
     KivoList();
 
     // The paths of the installation, built from the start-up state.
@@ -88,6 +90,14 @@ public:
     // form (the screensaver cannot open it), key Kivo_List.errmsg1_line14.
     QByteArray errmsgForeignName = defaultErrmsgForeignName();
     static const QByteArray &defaultErrmsgForeignName();
+    // Why a picture file that is there does not load, said after
+    // errmsg(4) and its name as errmsg(5) ("not found!") is for a missing
+    // one: too large, not a Windows bitmap, cut short, unreadable; keys
+    // Kivo_List.errmsg1_line15 to _line18.
+    std::array<QByteArray, 4> errmsgPictureFaults = defaultErrmsgPictureFaults();
+    static const std::array<QByteArray, 4> &defaultErrmsgPictureFaults();
+    // The words after "Picture file NAME" for a picture with this fault.
+    const QByteArray &pictureFaultText(PictureFault fault) const;
 
     // The wagon catalogue.
     std::vector<WagonRecord> WagonTable;

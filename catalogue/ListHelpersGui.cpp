@@ -6,6 +6,7 @@
 #include "catalogue/TextHelpers.h"
 #include "catalogue/WagonFile.h"
 #include "catalogue/WagonImageWidget.h"
+#include "catalogue/WagonPicture.h"
 #include "platform/Ansi.h"
 #include "platform/PlatformError.h"
 
@@ -86,6 +87,11 @@ void showError(QLabel *errorLabel, const QByteArray &text) {
 }
 } // namespace
 
+QByteArray PictureErrorText(const QByteArray &bitmap) {
+    const KivoList &k = kivo();
+    return k.errmsg(4) + " " + bitmap + " " + k.pictureFaultText(pictureFault(k.WagonDir() + "\\" + bitmap));
+}
+
 void ShowWagon(PictureAreaWidget *area, QLabel *errorLabel, QPlainTextEdit *description, int index, WagonInfo &info) {
     const KivoList &k = kivo();
     area->placeholder()->hide();
@@ -109,7 +115,7 @@ void ShowWagon(PictureAreaWidget *area, QLabel *errorLabel, QPlainTextEdit *desc
             FitPicture(area->image(), area->panel(), area->box(), area->placeholder());
             errorLabel->hide();
         } else {
-            showError(errorLabel, k.errmsg(4) + " " + info.Bitmap + " " + k.errmsg(5));
+            showError(errorLabel, PictureErrorText(info.Bitmap));
         }
         QTextCursor cursor = description->textCursor();
         cursor.movePosition(QTextCursor::Start);

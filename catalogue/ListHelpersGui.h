@@ -39,6 +39,10 @@ QByteArray MemoToText(QPlainTextEdit *memo);
 // in a foreign format), its description lines in description, and its facts
 // in info. index -1 shows the text for a vehicle missing from the
 // catalogue; below -1 the area is cleared.
+// The picture area's text for a wagon picture of WagonDir that does not
+// load: "Picture file NAME" and why (not found, too large, not a Windows
+// bitmap, cut short, cannot be read).
+QByteArray PictureErrorText(const QByteArray &bitmap);
 void ShowWagon(PictureAreaWidget *area, QLabel *errorLabel, QPlainTextEdit *description, int index, WagonInfo &info);
 
 // Shows the vehicle selected in a list of wagon file names whose positions are

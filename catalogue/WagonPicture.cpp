@@ -38,6 +38,41 @@ std::optional<BmpPicture> readPictureFile(const QByteArray &path, bool masked) {
     }
 }
 
+PictureFault pictureFault(const QByteArray &path) {
+    std::optional<InputFile> file;
+    try {
+        file = InputFile::open(path);
+    } catch (const PlatformError &) {
+        return PictureFault::Unreadable;
+    }
+    if (!file)
+        return PictureFault::Missing;
+    QByteArray data;
+    auto readUpTo = [&](std::int64_t bytes) {
+        try {
+            file->readInto(data, qsizetype(bytes));
+            return true;
+        } catch (const PlatformError &) {
+            return false;
+        }
+    };
+    if (!readUpTo(BmpReader::kHeadBytes))
+        return PictureFault::Unreadable;
+    try {
+        const std::int64_t needed = BmpReader::bytesNeeded(data, file->size());
+        if (!readUpTo(needed))
+            return PictureFault::Unreadable;
+        BmpReader::read(data);
+    } catch (const StreamReadError &) {
+        return PictureFault::CutShort;
+    } catch (const BmpTooLargeError &) {
+        return PictureFault::TooLarge;
+    } catch (const PlatformError &) {
+        return PictureFault::NotABitmap;
+    }
+    return PictureFault::None;
+}
+
 QImage maskedWagonPicture(const QImage &image) {
     const int w = image.width(), h = image.height();
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);

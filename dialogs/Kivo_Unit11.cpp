@@ -7,9 +7,11 @@
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
 #include "platform/HotKeysGui.h"
+#include "platform/WindowPlacementGui.h"
 #include "settings/Language.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -127,7 +129,14 @@ TForm11::TForm11(QWidget *parent)
     OKBtn->setDefault(true);
     CancelBtn = button(this, "CancelBtn", 96, 192, QStringLiteral("&Cancel"));
 
+    // Qt's own chooser, never the platform's: the choice is made before the
+    // dialog is built, since building it would otherwise set up the
+    // platform's chooser first (a whole toolkit on some desktops) only to
+    // drop it again.
+    const bool nativeDialogsOff = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     ColorDialog1 = new QColorDialog(this);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, nativeDialogsOff);
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
     ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
     // Qt's translations of the chooser give some letters to two controls.
@@ -146,7 +155,8 @@ TForm11::TForm11(QWidget *parent)
     setFixedSize(kClientWidth, kClientHeight);
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
-        move((g.width() - width()) * 2 / 5, (g.height() - height()) * 3 / 5);
+        const QSize outer = outerSize(this);
+        moveFrameTo(this, QPoint((g.width() - outer.width()) * 2 / 5, (g.height() - outer.height()) * 3 / 5));
     }
 }
 

@@ -593,10 +593,9 @@ void TForm7::showCatalogueSafely() {
 }
 
 void TForm7::showPictureError(const WagonInfo &shown) {
-    const KivoList &k = kivo();
     Image1->hide();
     PictScrlBar->show();
-    ErrorLbl->setText(fromAnsi(k.errmsg(4) + " " + shown.Bitmap + " " + k.errmsg(5)));
+    ErrorLbl->setText(fromAnsi(PictureErrorText(shown.Bitmap)));
     ErrorLbl->adjustSize();
     ErrorLbl->show();
 }

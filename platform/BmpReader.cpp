@@ -16,6 +16,7 @@ constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitFields = 3;
 
 [[noreturn]] void notValid() { throw PlatformError(QStringLiteral("Bitmap image is not valid")); }
+[[noreturn]] void tooLarge() { throw BmpTooLargeError(QStringLiteral("Bitmap image is too large")); }
 [[noreturn]] void endsEarly() { throw StreamReadError(QStringLiteral("Stream read error")); }
 
 class Bytes {
@@ -46,7 +47,7 @@ class Bytes {
 QImage allocate(int w, int h, QImage::Format format) {
     QImage image(w, h, format);
     if (image.isNull())
-        throw PlatformError(QStringLiteral("Out of system resources"));
+        throw BmpTooLargeError(QStringLiteral("Out of system resources"));
     return image;
 }
 
@@ -141,9 +142,10 @@ Layout parseLayout(const Bytes &head, std::int64_t fileSize) {
             height = -height;
         }
     }
-    if (width <= 0 || height <= 0 || width > BmpReader::kMaxSide || height > BmpReader::kMaxSide ||
-        width * height > BmpReader::kMaxPixels)
+    if (width <= 0 || height <= 0)
         notValid();
+    if (width > BmpReader::kMaxSide || height > BmpReader::kMaxSide || width * height > BmpReader::kMaxPixels)
+        tooLarge();
     if (planes != 1)
         notValid();
     const std::uint32_t bpp = l.bpp;

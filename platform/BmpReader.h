@@ -6,6 +6,8 @@
 // OS/2 2.x header (16 to 64 bytes, the 40-byte field layout; its Huffman and
 // 24-bit RLE compressions are refused) and the Windows info headers of 40,
 // 52, 56, 108 and 124 bytes.
+#include "platform/PlatformError.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -24,11 +26,22 @@ struct BmpPicture {
     int depth = 0;
 };
 
+// A bitmap beyond the reader's bounds (BmpReader::kMaxSide, kMaxPixels), or
+// one whose pixels the memory cannot hold.
+class BmpTooLargeError : public PlatformError {
+  public:
+    using PlatformError::PlatformError;
+};
+
 class BmpReader {
   public:
-    // Sane bounds, checked before any pixel memory is allocated: no side
-    // above 16384 pixels and no picture above 64 M pixels (256 MB at 32 bpp).
-    static constexpr int kMaxSide = 16384;
+    // Bounds checked before any pixel memory is allocated. Memory is the
+    // bound: no picture above 64 M pixels (256 MB at 32 bpp, the decoded
+    // picture of every depth takes at most 4 bytes a pixel). A side may be
+    // as long as the largest widget that shows it (16,777,215 pixels), so a
+    // picture as long as a train strip is read: the strip and the
+    // screensaver draw any picture that fits in memory.
+    static constexpr int kMaxSide = 16'777'215;
     static constexpr std::int64_t kMaxPixels = std::int64_t(64) * 1024 * 1024;
 
     // Decodes a whole file.
@@ -38,8 +51,10 @@ class BmpReader {
     //   uncompressed header that claims more rows than the file holds):
     //   throws StreamReadError.
     // - Anything that is not a bitmap this reader knows (no "BM", unknown
-    //   header size, depth or compression, a side of 0 or beyond the bounds):
-    //   throws PlatformError("Bitmap image is not valid").
+    //   header size, depth or compression, a side of 0): throws
+    //   PlatformError("Bitmap image is not valid").
+    // - A side or a pixel count beyond the bounds, or pixels that the memory
+    //   cannot hold: throws BmpTooLargeError.
     static BmpPicture read(const QByteArray &file);
 
     // The same picture ready for the screen, decoded in one pass:

@@ -351,13 +351,12 @@ void ZoomPreviewPicture(std::uint16_t level) {
         }
     }
     setStripWidth(s, layout.width);
-    const std::int64_t t = s.StripNaturalWidth;
-    if (level == 4 && c.editor->compositionList()->count() > 0) {
-        const std::int64_t percent = view < t ? std::int64_t(view) * 100 / t : 100;
-        form->StretchLbl->setText(QStringLiteral("(%1%)").arg(percent));
-    } else {
+    // The percentage is the layout's own, so that the label and the strip
+    // it describes cannot differ.
+    if (layout.stretchPercent >= 0 && c.editor->compositionList()->count() > 0)
+        form->StretchLbl->setText(QStringLiteral("(%1%)").arg(layout.stretchPercent));
+    else
         form->StretchLbl->clear();
-    }
 }
 
 void UpdatePreviewPicture(std::uint16_t p, int kind) {

@@ -48,6 +48,10 @@ void refreshProgramTexts(KivoList &k, const LanguagePass &pass) {
     for (size_t i = 0; i < defaults.size(); ++i)
         k.errmsgLines[i] = pass.text("Kivo_List.errmsg1_line" + QByteArray::number(qulonglong(i + 1)), defaults[i]);
     k.errmsgForeignName = pass.text("Kivo_List.errmsg1_line14", KivoList::defaultErrmsgForeignName());
+    const auto &faults = KivoList::defaultErrmsgPictureFaults();
+    for (size_t i = 0; i < faults.size(); ++i)
+        k.errmsgPictureFaults[i] =
+            pass.text("Kivo_List.errmsg1_line" + QByteArray::number(qulonglong(i + 15)), faults[i]);
 
     const InstallMessages english;
     k.installMessages.Form2_msg1 = pass.text("Form2.msg1", english.Form2_msg1);

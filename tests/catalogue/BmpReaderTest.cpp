@@ -17,6 +17,7 @@
 
 using kivo::BmpPicture;
 using kivo::BmpReader;
+using kivo::BmpTooLargeError;
 using kivo::PlatformError;
 using kivo::StreamReadError;
 using namespace kivo::fixtures;
@@ -271,13 +272,16 @@ TEST(BmpReader, EmptyFileIsAnEmptyPicture) {
 }
 
 namespace {
-enum class Outcome { EndsEarly, NotValid };
+enum class Outcome { EndsEarly, NotValid, TooLarge };
 
 Outcome outcomeOf(const QByteArray &file) {
     try {
         BmpReader::read(file);
     } catch (const StreamReadError &) {
         return Outcome::EndsEarly;
+    } catch (const BmpTooLargeError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Bitmap image is too large"));
+        return Outcome::TooLarge;
     } catch (const PlatformError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Bitmap image is not valid"));
         return Outcome::NotValid;
@@ -339,8 +343,11 @@ TEST(BmpReader, FailureClasses) {
         {"width 0", patched(good24, 18, 0), Outcome::NotValid},
         {"negative width", patched(good24, 18, std::uint32_t(-5)), Outcome::NotValid},
         {"top-down RLE", patched(rle8, 22, std::uint32_t(-11)), Outcome::NotValid},
-        {"side beyond 16384", patched(good24, 18, 16385), Outcome::NotValid},
-        {"beyond 64 M pixels", patched(patched(good24, 18, 16384), 22, 16384), Outcome::NotValid},
+        {"a side of 16385 whose rows the file lacks", patched(good24, 18, 16385), Outcome::EndsEarly},
+        {"width beyond the widest widget", patched(good24, 18, 16'777'216), Outcome::TooLarge},
+        {"height beyond the widest widget", patched(good24, 22, 16'777'216), Outcome::TooLarge},
+        {"beyond 64 M pixels", patched(patched(good24, 18, 8192), 22, 8193), Outcome::TooLarge},
+        {"64 M pixels whose rows the file lacks", patched(patched(good24, 18, 8192), 22, 8192), Outcome::EndsEarly},
         {"rows the file cannot hold", patched(patched(good24, 18, 8000), 22, 8000), Outcome::EndsEarly},
     };
     for (const Case &c : cases) {

@@ -101,8 +101,8 @@ TEST_F(InstallCheckTest, ReportsEveryFaultOnceWithItsFileLineAndText) {
     b->addWagon("p-huge.wgn", wagon("Huge van", "huge.bmp"));
     {
         QByteArray huge = goodPicture(8, 4);
-        const qint32 width = 40000;
-        memcpy(huge.data() + 18, &width, 4); // biWidth, beyond any side the screensaver takes
+        const qint32 width = 20'000'000;
+        memcpy(huge.data() + 18, &width, 4); // biWidth, beyond any side a widget or the screensaver takes
         b->addPictureFile("huge.bmp", huge);
     }
     b->addWagon("p-shared.wgn", wagon("Shares the cut picture", "CUT.bmp"));
@@ -144,8 +144,7 @@ TEST_F(InstallCheckTest, ReportsEveryFaultOnceWithItsFileLineAndText) {
         "W/Kivo/Trains/loco.wgn:1: Wagon name Loco is also used in g-dup.wgn!\n"
         "W/Kivo/Trains/cut.bmp: Picture file cut.bmp ends before its picture is complete!\n"
         "W/Kivo/Trains/dir.bmp: Picture file dir.bmp is not a regular file!\n"
-        "W/Kivo/Trains/huge.bmp: Picture file huge.bmp is a bitmap that KIVO screensaver cannot show: Bitmap image "
-        "is not valid\n"
+        "W/Kivo/Trains/huge.bmp: Picture file huge.bmp is too large: Bitmap image is too large\n"
         "W/Kivo/Trains/png.bmp: Picture file png.bmp is not a Windows bitmap!\n"
         "W/Kivo/Trains/zero.bmp: Picture file zero.bmp is empty!\n";
     if (!root)

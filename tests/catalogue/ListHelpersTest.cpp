@@ -182,10 +182,17 @@ TEST_F(ShowTest, ErrorTextsInTheCurrentLanguage) {
     k().errmsgLines[4] = "nicht gefunden!";
     k().errmsgLines[6] = "Fehlende Wagenbeschreibung!";
     k().errmsgLines[7] = "Wagenbeschreibung";
+    k().errmsgPictureFaults = {"ist zu gro\xdf!", "ist kein Windows-Bitmap!", "ist unvollst\xe4ndig!", "unlesbar!"};
     addWagon("Alpha", "alpha.wgn", "a.bmp", false, true, false); // no picture
     addWagon("Beta", "beta.wgn", "b.bmp", false, false, true);   // no wagon file
     addWagon("Gamma", "gamma.wgn", "g.bmp");
     dir.write("g.bmp", QByteArray("GIF89a") + QByteArray(100, '\0')); // a foreign format
+    addWagon("Kappa", "kappa.wgn", "k.bmp");
+    dir.write("k.bmp", fixtures::writeBmp(QImage(30, 20, QImage::Format_RGB32), {24}).chopped(7)); // cut short
+    addWagon("Lambda", "lambda.wgn", "l.bmp");
+    QByteArray huge = fixtures::writeBmp(QImage(4, 4, QImage::Format_RGB32), {24});
+    huge[18] = 0, huge[19] = 0, huge[20] = 0, huge[21] = char(0x02); // 33,554,432 pixels wide
+    dir.write("l.bmp", huge);
     struct Case {
         int index;
         QString text;
@@ -193,7 +200,9 @@ TEST_F(ShowTest, ErrorTextsInTheCurrentLanguage) {
     } cases[] = {
         {0, "Bilddatei a.bmp nicht gefunden!", true},
         {1, "Wagenbeschreibung beta.wgn nicht gefunden!", true},
-        {2, "Bilddatei g.bmp nicht gefunden!", true},
+        {2, "Bilddatei g.bmp ist kein Windows-Bitmap!", true},
+        {3, "Bilddatei k.bmp ist unvollst\u00e4ndig!", true},
+        {4, "Bilddatei l.bmp ist zu gro\u00df!", true},
         {-1, "Fehlende Wagenbeschreibung!", true},
         {-2, "", false},
     };
@@ -206,6 +215,23 @@ TEST_F(ShowTest, ErrorTextsInTheCurrentLanguage) {
         EXPECT_FALSE(pictureShown());
         EXPECT_FALSE(area.placeholder()->isVisibleTo(&area));
     }
+}
+
+TEST_F(ShowTest, APictureLongerThanAnyScreenIsShown) {
+    // As long as a short train: the strip and the screensaver draw it.
+    QImage img(20000, 60, QImage::Format_RGB32);
+    img.fill(qRgb(0, 255, 0));
+    for (int x = 0; x < img.width(); x += 997)
+        img.setPixel(x, 30, qRgb(200, 10, 10));
+    addWagon("Long", "long.wgn", "huge.bmp");
+    dir.write("huge.bmp", fixtures::writeBmp(img, {24}));
+    show(0);
+    EXPECT_FALSE(errorShown()) << errorText().toStdString();
+    ASSERT_TRUE(pictureShown());
+    EXPECT_EQ(info.PictureFacts, "20000 x 60 x 24 bpp");
+    EXPECT_EQ(area.image()->pictureWidth(), 20000);
+    const QImage drawn = area.image()->pixmap().toImage();
+    EXPECT_EQ(drawn.pixel(19940, 30) | 0xFF000000u, qRgb(200, 10, 10));
 }
 
 TEST_F(ShowTest, CatalogueItemIsShownOnceUntilACompositionItemIsShown) {

@@ -367,8 +367,10 @@ TEST_F(PicturesTest, HeadersAreCheckedBeforeTheRestIsRead) {
     };
     bigFile("gif.bmp", QByteArray("GIF89a") + QByteArray(64, '\1'));
     QByteArray tooBig = writeBmp(picture(4, 4), {24});
-    tooBig[22] = char(0x40);
-    tooBig[23] = char(0x40); // 16448 rows: beyond the bounds
+    tooBig[22] = 0;
+    tooBig[23] = 0;
+    tooBig[24] = 0;
+    tooBig[25] = char(0x01); // 16,777,216 rows: beyond the bounds
     bigFile("huge.bmp", tooBig);
     const QByteArray good = writeBmp(picture(60, 20), {8});
     bigFile("good.bmp", good);

@@ -8,6 +8,7 @@
 #include "tests/dialogs/DialogsFixture.h"
 #include "tests/dialogs/QtSettingsHome.h"
 
+#include <QColorDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -268,4 +269,18 @@ TEST_F(ColourSettingsTest, TranslatedTextsFitAndTheLabelsHotKeyFocusesTheList) {
     QTest::keyClick(form.get(), Qt::Key_E, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->ListBox1->hasFocus(); }));
     EXPECT_TRUE(form->Shape[3]->isVisible());
+}
+
+// The chooser is Qt's own, built with its controls from the start, whatever
+// the application allows; the application's own choice stays as it was.
+TEST_F(ColourSettingsTest, TheChooserIsQtsOwnAndLeavesTheApplicationsChoiceAlone) {
+    for (const bool nativeDialogsOff : {false, true}) {
+        SCOPED_TRACE(nativeDialogsOff);
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, nativeDialogsOff);
+        TForm11 colours;
+        EXPECT_TRUE(colours.ColorDialog1->testOption(QColorDialog::DontUseNativeDialog));
+        EXPECT_FALSE(colours.ColorDialog1->findChildren<QPushButton *>().isEmpty());
+        EXPECT_EQ(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs), nativeDialogsOff);
+    }
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
 }

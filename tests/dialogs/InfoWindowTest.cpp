@@ -285,7 +285,7 @@ TEST_F(InfoWindowTest, PicturesThatDoNotLoadShowTheErrorTextAndKeepTheBand) {
         clickRow(1); // the foreign format
         EXPECT_FALSE(form->Image1->shown()) << "no picture of the previous vehicle";
         EXPECT_TRUE(errorShown());
-        EXPECT_EQ(form->ErrorLbl->text(), "Picture file BETA.BMP not found!");
+        EXPECT_EQ(form->ErrorLbl->text(), "Picture file BETA.BMP is not a Windows bitmap!");
         EXPECT_EQ(form->PictFNameLbl->text(), "Picture file: BETA.BMP, ");
         EXPECT_EQ(form->KommMemo1->toPlainText(), "First line");
         EXPECT_EQ(boxes.boxes.size(), reported) << "no error report";

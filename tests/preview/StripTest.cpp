@@ -8,7 +8,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
+
 #include <QScrollBar>
+#include <functional>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -110,6 +112,24 @@ TEST_F(StripTest, ZoomButtonsLayTheStripOutAtEachLevel) {
         EXPECT_EQ(form->PictScrlBx->horizontalBarShown(), c.level == 1);
         EXPECT_EQ(form->PictScrlBar->isVisible(), c.level != 1);
         EXPECT_EQ(form->PictScrlBx->clientHeight(), 95);
+    }
+    // Stretched again, the label follows each edit of the train.
+    QTest::mouseClick(form->StretchRdBtn, Qt::LeftButton, {}, QPoint(6, form->StretchRdBtn->height() / 2));
+    struct Edit {
+        const char *what;
+        std::function<void()> apply;
+        QString label;
+    } edits[] = {
+        {"C300 removed: 956 of 1200", [&] { editor->select(2), QTest::mouseClick(editor->RemSpdBtn, Qt::LeftButton); },
+         "(79%)"},
+        {"C300 added again: 956 of 1500", [&] { editor->add("C300"); }, "(63%)"},
+        {"A600 removed: 900 fit", [&] { editor->select(0), QTest::mouseClick(editor->RemSpdBtn, Qt::LeftButton); },
+         "(100%)"},
+    };
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(e.what);
+        e.apply();
+        EXPECT_EQ(form->StretchLbl->text(), e.label);
     }
 }
 
