@@ -345,14 +345,14 @@ int main(int argc, char **argv) {
             std::printf("%s (%d frames a second): %.0f ms CPU per second of animation (%.0f %% of one core)\n",
                         fps == 60 ? "Fast" : "normal", fps, second, second / 10);
     }
-    const double onScreen = reporter.real("BM_WindowFrameVsCopy/manual_time");
+    const double onScreen = reporter.real("BM_WindowFrameVsCopy");
     if (onScreen > 0)
         std::printf("frame on screen through the window %.0f us, full-screen copy beside it %.0f us: ratio %.2f "
                     "(target <= 1.50)\n",
-                    onScreen, reporter.counter("BM_WindowFrameVsCopy/manual_time", "copy_us"),
-                    reporter.counter("BM_WindowFrameVsCopy/manual_time", "ratio"));
+                    onScreen, reporter.counter("BM_WindowFrameVsCopy", "copy_us"),
+                    reporter.counter("BM_WindowFrameVsCopy", "ratio"));
     for (int fps : {25, 60}) {
-        const double second = reporter.cpu("BM_WindowAnimationSecond/" + std::to_string(fps) + "/process_time");
+        const double second = reporter.cpu("BM_WindowAnimationSecond/" + std::to_string(fps));
         if (second > 0)
             std::printf("through the window, %s (%d frames a second): %.0f ms process CPU per second of animation\n",
                         fps == 60 ? "Fast" : "normal", fps, second);
