@@ -269,3 +269,16 @@ TEST_F(ColourSettingsTest, TranslatedTextsFitAndTheLabelsHotKeyFocusesTheList) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->ListBox1->hasFocus(); }));
     EXPECT_TRUE(form->Shape[3]->isVisible());
 }
+
+TEST_F(ColourSettingsTest, TheChooserIsQtsOwnWithItsSixteenCustomColours) {
+    // The platform's chooser would keep its custom colours to itself.
+    open(5);
+    bool ownDialog = false;
+    whenOpen<QColorDialog>([&](QColorDialog *d) {
+        ownDialog = d->testOption(QColorDialog::DontUseNativeDialog);
+        d->reject();
+    });
+    QTest::mouseClick(form->ChangeBtn, Qt::LeftButton);
+    EXPECT_TRUE(ownDialog);
+    QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+}
