@@ -54,7 +54,8 @@ QImage wagonPicture(int seed) {
     for (int y = 6; y < kHeight; ++y)
         for (int x = 4; x < kWidth - 4; ++x) {
             const bool window = y > 12 && y < 28 && (x % 40) > 8 && (x % 40) < 32;
-            img.setPixel(x, y, window ? qRgb(180, 200, 220 - (x % 40)) : qRgb(100 + seed, 30 + (y % 16), 40 + (x % 60)));
+            img.setPixel(x, y,
+                         window ? qRgb(180, 200, 220 - (x % 40)) : qRgb(100 + seed, 30 + (y % 16), 40 + (x % 60)));
         }
     return img;
 }
@@ -190,10 +191,28 @@ void BM_CopyTrain(benchmark::State &state) {
 
 BENCHMARK(BM_DecodeTrainPictures)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildStrip)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RemoveMiddle)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Swap)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RemoveMiddle)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Swap)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Rezoom4)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Append)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Append)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DecodeOnePicture)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopyTrain)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
@@ -266,10 +285,9 @@ int main(int argc, char **argv) {
                         m(std::string("BM_BuildStrip/") + level) / decode);
             std::printf("level %s: remove of the middle %.0f us, swap %.0f us (target <= 1000 us each); append %.0f "
                         "us = one decode (%.0f us) + %.0f us (target <= 1000 us)\n",
-                        level, m(std::string("BM_RemoveMiddle/") + level ) * 1e6,
-                        m(std::string("BM_Swap/") + level ) * 1e6,
-                        m(std::string("BM_Append/") + level ) * 1e6, one * 1e6,
-                        (m(std::string("BM_Append/") + level ) - one) * 1e6);
+                        level, m(std::string("BM_RemoveMiddle/") + level) * 1e6,
+                        m(std::string("BM_Swap/") + level) * 1e6, m(std::string("BM_Append/") + level) * 1e6, one * 1e6,
+                        (m(std::string("BM_Append/") + level) - one) * 1e6);
         }
         std::printf("re-zoom at level 4: %.0f us (target <= 1000 us)\n", m("BM_Rezoom4") * 1e6);
         std::printf("copy of %d wagons %.1f ms: ratio %.2f to decoding (target <= 2.00)\n", kTrain,

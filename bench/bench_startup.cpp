@@ -9,7 +9,9 @@
 //
 // Reported as counters: the median of each program in milliseconds, and the
 // ratios of Kivo_Vovo's median to the yardsticks' (targets: at most 1.15 x
-// the full yardstick). KIVO_STARTUP_ROUNDS sets the number of rounds (21).
+// the full yardstick); and the median peak of the resident memory at the
+// first frame of each, with Kivo_Vovo's ratio to the full yardstick's
+// (target: at most 1.1 x). KIVO_STARTUP_ROUNDS sets the number of rounds (21).
 // Uses the display in DISPLAY when there is one, else the offscreen platform.
 #include "tools/fixtures/InstallationBuilder.h"
 
@@ -39,10 +41,17 @@ struct Program {
     QStringList args;
     QProcessEnvironment env;
     std::vector<double> ms;
+    std::vector<double> peakKb;
 };
 
-// Milliseconds from the start of the process to its first complete frame.
-std::optional<double> startToFirstFrame(const Program &p) {
+struct FirstFrame {
+    double ms = 0;     // from the start of the process
+    double peakKb = 0; // the peak of its resident memory until then
+};
+
+// The time from the start of the process to its first complete frame, and
+// its memory's peak until then.
+std::optional<FirstFrame> startToFirstFrame(const Program &p) {
     QProcess proc;
     proc.setProcessEnvironment(p.env);
     proc.setProcessChannelMode(QProcess::SeparateChannels);
@@ -50,10 +59,14 @@ std::optional<double> startToFirstFrame(const Program &p) {
     proc.start(p.path, p.args);
     if (!proc.waitForFinished(30000) || proc.exitCode() != 0)
         return std::nullopt;
-    for (const QByteArray &line : proc.readAllStandardOutput().split('\n'))
+    std::optional<FirstFrame> frame;
+    for (const QByteArray &line : proc.readAllStandardOutput().split('\n')) {
         if (line.startsWith("first-frame "))
-            return double(line.mid(12).toLongLong() - start) / 1e6;
-    return std::nullopt;
+            frame = FirstFrame{double(line.mid(12).toLongLong() - start) / 1e6, frame ? frame->peakKb : 0};
+        else if (line.startsWith("first-frame-peak-kb ") && frame)
+            frame->peakKb = line.mid(20).toDouble();
+    }
+    return frame;
 }
 
 double median(std::vector<double> v) {
@@ -93,12 +106,13 @@ void StartupToFirstFrame(benchmark::State &state) {
         for (int round = 0; round < rounds; ++round) {
             for (size_t i = 0; i < programs.size(); ++i) {
                 Program &p = programs[(i + size_t(round)) % programs.size()];
-                const std::optional<double> ms = startToFirstFrame(p);
-                if (!ms) {
+                const std::optional<FirstFrame> frame = startToFirstFrame(p);
+                if (!frame) {
                     state.SkipWithError((QByteArray(p.name) + " did not end at its first frame").constData());
                     return;
                 }
-                p.ms.push_back(*ms);
+                p.ms.push_back(frame->ms);
+                p.peakKb.push_back(frame->peakKb);
             }
         }
         state.SetIterationTime(median(programs[2].ms) / 1000.0);
@@ -109,6 +123,10 @@ void StartupToFirstFrame(benchmark::State &state) {
     state.counters["kivo_ms"] = kivo;
     state.counters["kivo_per_empty"] = kivo / empty;
     state.counters["kivo_per_yardstick"] = kivo / yardstick;
+    const double yardstickPeak = median(programs[1].peakKb), kivoPeak = median(programs[2].peakKb);
+    state.counters["yardstick_peak_MiB"] = yardstickPeak / 1024;
+    state.counters["kivo_peak_MiB"] = kivoPeak / 1024;
+    state.counters["kivo_peak_per_yardstick"] = yardstickPeak > 0 ? kivoPeak / yardstickPeak : 0;
 }
 
 BENCHMARK(StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -10,6 +10,7 @@
 #include "settings/Language.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -127,7 +128,14 @@ TForm11::TForm11(QWidget *parent)
     OKBtn->setDefault(true);
     CancelBtn = button(this, "CancelBtn", 96, 192, QStringLiteral("&Cancel"));
 
+    // Qt's own chooser, never the platform's: the choice is made before the
+    // dialog is built, since building it would otherwise set up the
+    // platform's chooser first (a whole toolkit on some desktops) only to
+    // drop it again.
+    const bool nativeDialogsOff = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     ColorDialog1 = new QColorDialog(this);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, nativeDialogsOff);
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
     ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
     // Qt's translations of the chooser give some letters to two controls.

@@ -338,6 +338,8 @@ void completeInterruptedWrites() {
         ::closedir(d);
         for (const QByteArray &name : names)
             completeJournal(dir, name, -1);
+        // A journal whose writer was killed before its rename never counted.
+        removeLeftoverTemporariesIn(dir);
     }
 }
 

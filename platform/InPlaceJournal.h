@@ -31,7 +31,8 @@ QString rewriteInPlace(const QByteArray &target, const QByteArray &content);
 
 // Completes the in-place rewrites that were interrupted, from every journal in
 // journalDirectory() and fallbackJournalDirectory(). Only journals that
-// belong to the user are taken. Failures are silent: a journal that cannot be completed
+// belong to the user are taken; the temporary files of journals whose writers
+// were killed before the journal was whole are removed. Failures are silent: a journal that cannot be completed
 // now stays for the next time, one that no longer fits its file goes.
 void completeInterruptedWrites();
 

@@ -8,6 +8,7 @@
 #include "tests/dialogs/DialogsFixture.h"
 #include "tests/dialogs/QtSettingsHome.h"
 
+#include <QColorDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -270,15 +271,16 @@ TEST_F(ColourSettingsTest, TranslatedTextsFitAndTheLabelsHotKeyFocusesTheList) {
     EXPECT_TRUE(form->Shape[3]->isVisible());
 }
 
-TEST_F(ColourSettingsTest, TheChooserIsQtsOwnWithItsSixteenCustomColours) {
-    // The platform's chooser would keep its custom colours to itself.
-    open(5);
-    bool ownDialog = false;
-    whenOpen<QColorDialog>([&](QColorDialog *d) {
-        ownDialog = d->testOption(QColorDialog::DontUseNativeDialog);
-        d->reject();
-    });
-    QTest::mouseClick(form->ChangeBtn, Qt::LeftButton);
-    EXPECT_TRUE(ownDialog);
-    QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+// The chooser is Qt's own, built with its controls from the start, whatever
+// the application allows; the application's own choice stays as it was.
+TEST_F(ColourSettingsTest, TheChooserIsQtsOwnAndLeavesTheApplicationsChoiceAlone) {
+    for (const bool nativeDialogsOff : {false, true}) {
+        SCOPED_TRACE(nativeDialogsOff);
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, nativeDialogsOff);
+        TForm11 colours;
+        EXPECT_TRUE(colours.ColorDialog1->testOption(QColorDialog::DontUseNativeDialog));
+        EXPECT_FALSE(colours.ColorDialog1->findChildren<QPushButton *>().isEmpty());
+        EXPECT_EQ(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs), nativeDialogsOff);
+    }
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
 }

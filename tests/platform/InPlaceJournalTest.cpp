@@ -274,6 +274,37 @@ TEST(InPlaceJournal, OnlyWholeJournalsOfWritersThatAreGoneAreApplied) {
     }
 }
 
+// A writer killed while it writes the journal has not changed the file: the
+// half journal is a temporary file, which the next run removes.
+TEST(InPlaceJournal, AHalfWrittenJournalIsNoJournal) {
+    const QByteArray dir = journalDirectory();
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(dir)));
+    const auto temporaries = [&] {
+        QStringList found;
+        for (const QString &name : QDir(QFile::decodeName(dir)).entryList(QDir::Files | QDir::Hidden))
+            if (isTemporaryName(QFile::encodeName(name)))
+                found << name;
+        return found;
+    };
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        createFileThroughTemporary(dir, "0-1.journal", 0600, [](int fd) {
+            (void)::write(fd, "KIVOJRN1", 8);
+            ::raise(SIGKILL);
+            return 0;
+        });
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(temporaries().size(), 1);
+    EXPECT_TRUE(journals().isEmpty());
+    completeInterruptedWrites();
+    EXPECT_TRUE(temporaries().isEmpty());
+    EXPECT_TRUE(journals().isEmpty());
+}
+
 TEST(InPlaceJournal, TheStateDirectoryComesFromTheEnvironment) {
     const QByteArray oldState = qgetenv("XDG_STATE_HOME");
     const QByteArray oldHome = qgetenv("HOME");
