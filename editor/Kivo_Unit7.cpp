@@ -137,6 +137,7 @@ void TForm7::readTexts() {
     Moveleft1->setText(fromAnsi(t.text("Form10.Moveleft1.Caption", "Move &left")));
     Moveright1->setText(fromAnsi(t.text("Form10.Moveright1.Caption", "Move &right")));
     Remove1->setText(fromAnsi(t.text("Form10.Remove1.Caption", "&Delete")));
+    readTestRunTexts(t);
 
     // The layout was made for the narrow Windows dialog font: a text that
     // needs more room grows its control into the free room beside it.

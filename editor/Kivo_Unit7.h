@@ -34,6 +34,7 @@ class QToolButton;
 namespace kivo {
 
 class EditorDrag;
+class LanguagePass;
 class PictureAreaWidget;
 class ScrollBoxWidget;
 class WagonImageWidget;
@@ -118,6 +119,7 @@ class TForm7 : public QDialog, public CompositionEditor {
     QAction *Moveleft1 = nullptr;
     QAction *Moveright1 = nullptr;
     QAction *Remove1 = nullptr;
+    QAction *TestRun1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QAction *TrainName2 = nullptr;
     QMenu *PopupMenu1 = nullptr;
@@ -168,6 +170,10 @@ class TForm7 : public QDialog, public CompositionEditor {
     void DropAvailableItem(int availableRow, int at);
     void DropCompositionItem(int from, int at);
     void DropOutCompositionItem(int from);
+    // The composition as it stands, played by the screensaver's scene in a
+    // window of its own (EditorTestRunGui.cpp); an empty train, or one that
+    // may run on no track or in no direction, says why instead.
+    void TestRunClick() override;
     // Saving, naming, removing.
     void SaveTrain(const QByteArray &name);
     void DeleteTrainFiles();
@@ -260,6 +266,7 @@ class TForm7 : public QDialog, public CompositionEditor {
     void showCatalogueSafely();
     void rebuildNameIndex();
     void decideDuplicateWarning();
+    void readTestRunTexts(const LanguagePass &t);
     void putTrainBoxBack();
     void putDirBoxBack();
     void selectTrainInList(const QByteArray &name);
@@ -274,6 +281,7 @@ class TForm7 : public QDialog, public CompositionEditor {
         QByteArray caption = "Train editor", caption2 = " -  - current train: ";
         QByteArray msg1, msg2_line1, msg2_line2, msg3_line1, msg3_line2, msg4, zerrlbl2 = "Errors";
         QByteArray picturFile = "Picture file";
+        QByteArray testRunEmpty, testRunNoTrack, testRunNoDirection;
     } texts_;
     QByteArray hintName_;
     QPlainTextEdit *availableMemo_ = nullptr;   // description of the available item shown

@@ -138,6 +138,8 @@ TForm10::TForm10(QWidget *parent)
     Remove1->setObjectName("Remove1");
     Copy1 = PictPopupMnu->addAction(QString());
     Copy1->setObjectName("Copy1");
+    TestRun1 = PictPopupMnu->addAction(QString());
+    TestRun1->setObjectName("TestRun1");
     connectHandler(PictPopupMnu, &QMenu::aboutToShow, this, &TForm10::PictPopupMnuPopup);
     connectHandler(TrainName, &QAction::triggered, this, &TForm10::TrainNameClick);
     connectHandler(ClrSetMnuItem, &QAction::triggered, this, &TForm10::ClrSetMnuItemClick);
@@ -145,6 +147,7 @@ TForm10::TForm10(QWidget *parent)
     connectHandler(Moveright1, &QAction::triggered, this, &TForm10::Moveright1Click);
     connectHandler(Remove1, &QAction::triggered, this, &TForm10::Remove1Click);
     connectHandler(Copy1, &QAction::triggered, this, &TForm10::Copy1Click);
+    connectHandler(TestRun1, &QAction::triggered, this, &TForm10::TestRun1Click);
     // The captions the window shows until its first activation.
     Moveleft1->setText(QStringLiteral("Move &left"));
     Moveright1->setText(QStringLiteral("Move &right"));
@@ -462,6 +465,7 @@ void TForm10::TakeTexts() {
     const QByteArray copy = t.text("Form10.Copy1.Caption", "Copy");
     Copy1->setText(fromAnsi(copy));
     CopyKey = hotKeyCode(copy);
+    TestRun1->setText(fromAnsi(t.text("Form10.TestRun1.Caption", "&Test run")));
     ClrSetMnuItem->setText(fromAnsi(t.text("Form7.ClrSetMnuItem.Caption", "Color settings")));
     layoutControls();
 }

@@ -1,6 +1,7 @@
 // TForm10's commands: what a click, a double click, a held letter, the
 // pop-up menu and the copy do with the picture or the view they were used on.
 #include "preview/Kivo_Unit10.h"
+#include "preview/TestRunGui.h"
 
 #include "catalogue/Forms.h"
 #include "catalogue/ScrollBoxWidget.h"
@@ -187,6 +188,7 @@ void TForm10::PictPopupMnuPopup() {
     CompositionEditor *ed = compositionEditor();
     const bool items = ed && ed->compositionList()->count() > 0;
     Copy1->setEnabled(items);
+    TestRun1->setVisible(testRunAvailable());
     if (!items) {
         Moveleft1->setEnabled(false);
         Moveright1->setEnabled(false);
@@ -230,6 +232,11 @@ void TForm10::Remove1Click() {
 }
 
 void TForm10::Copy1Click() { Copy(); }
+
+void TForm10::TestRun1Click() {
+    if (CompositionEditor *ed = compositionEditor())
+        ed->TestRunClick();
+}
 
 void TForm10::Copy() {
     CompositionEditor *ed = compositionEditor();
