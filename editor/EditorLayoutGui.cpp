@@ -128,6 +128,10 @@ void TForm7::buildControls() {
     Image1 = PictPnl->image();
     ErrorLbl = PictPnl->errorLabel();
     PictScrlBar = PictPnl->placeholder();
+    StartHintLbl = new QLabel(PictPnl);
+    StartHintLbl->setObjectName("StartHintLbl");
+    StartHintLbl->setAlignment(Qt::AlignCenter);
+    StartHintLbl->setGeometry(1, 1, PictPnl->width() - 2, PictPnl->height() - 2);
     PictScrlBx->setContextMenuPolicy(Qt::CustomContextMenu);
     PictScrlBx->setAttribute(Qt::WA_OpaquePaintEvent, false);
 

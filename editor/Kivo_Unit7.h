@@ -55,6 +55,9 @@ class TForm7 : public QDialog, public CompositionEditor {
     QToolButton *UpSpdBtn = nullptr;
     QToolButton *DownSpdBtn = nullptr;
     QLabel *ErrorLbl2 = nullptr;
+    // What to do first, over the empty picture area while no train is
+    // chosen or begun.
+    QLabel *StartHintLbl = nullptr;
     QLabel *PropertLbl = nullptr;
     QFrame *PropertPnl = nullptr;
     QLabel *DirectLbl = nullptr;
@@ -266,6 +269,9 @@ class TForm7 : public QDialog, public CompositionEditor {
     void showCatalogueSafely();
     void rebuildNameIndex();
     void decideDuplicateWarning();
+    void updateStartHint();
+    // Shows the warning over the editor once the editor has been drawn.
+    void warnWhenDrawn(const QString &text);
     void readTestRunTexts(const LanguagePass &t);
     void putTrainBoxBack();
     void putDirBoxBack();
@@ -283,6 +289,8 @@ class TForm7 : public QDialog, public CompositionEditor {
         QByteArray picturFile = "Picture file";
         QByteArray testRunEmpty, testRunNoTrack, testRunNoDirection;
     } texts_;
+    QString pendingWarning_;
+    bool drawnSinceShown_ = false;
     QByteArray hintName_;
     QPlainTextEdit *availableMemo_ = nullptr;   // description of the available item shown
     QPlainTextEdit *compositionMemo_ = nullptr; // description of the composition item shown

@@ -118,6 +118,8 @@ class TForm10 : public QWidget {
     void showEvent(QShowEvent *e) override;
 
   private:
+    // The width along the bottom for a window whose frame starts at left.
+    void fitWidth(int left);
     void FormActivate();
     void TakeTexts();
     void FormDeactivate();

@@ -8,6 +8,7 @@
 #include "catalogue/WagonImageWidget.h"
 #include "dialogs/Kivo_Unit13.h"
 #include "platform/Ansi.h"
+#include "platform/WindowPlacementGui.h"
 #include "preview/CompositionEditorGui.h"
 #include "preview/Kivo_Unit12.h"
 
@@ -110,10 +111,10 @@ void TForm10::placeItemDialog(WagonImageWidget *picture, int x) {
     TForm13 *dlg = forms().Form13;
     if (!dlg)
         return;
-    const QRect f = frameGeometry();
-    const QRect d = dlg->frameGeometry();
+    const QRect f = outerGeometry(this);
+    const QRect d = outerGeometry(dlg);
     if (x == -1 || !picture || !strip.panel) {
-        dlg->move(f.left() + (f.width() - d.width()) / 2, f.top() - d.height());
+        moveFrameTo(dlg, QPoint(f.left() + (f.width() - d.width()) / 2, f.top() - d.height()));
         return;
     }
     // The frame terms come to the caption bar's height (top) and one side
@@ -123,7 +124,7 @@ void TForm10::placeItemDialog(WagonImageWidget *picture, int x) {
                     PictScrlBx->y() + strip.panel->y() - d.height();
     const int left = f.left() + (f.width() - width()) / 2 + SteuerPnl->x() + PictPanel->x() + PictScrlBx->x() +
                      PictScrlBx->canvas()->x() + strip.panel->x() + picture->x() + x + dlg->OKBtn->width() - d.width();
-    dlg->move(left, top);
+    moveFrameTo(dlg, QPoint(left, top));
 }
 
 void TForm10::DeferredDelete() {
