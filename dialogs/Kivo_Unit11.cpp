@@ -7,6 +7,7 @@
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
 #include "platform/HotKeysGui.h"
+#include "platform/WindowPlacementGui.h"
 #include "settings/Language.h"
 
 #include <QColorDialog>
@@ -154,7 +155,8 @@ TForm11::TForm11(QWidget *parent)
     setFixedSize(kClientWidth, kClientHeight);
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
-        move((g.width() - width()) * 2 / 5, (g.height() - height()) * 3 / 5);
+        const QSize outer = outerSize(this);
+        moveFrameTo(this, QPoint((g.width() - outer.width()) * 2 / 5, (g.height() - outer.height()) * 3 / 5));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs/VehicleFactsGui.h"
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
+#include "platform/WindowPlacementGui.h"
 #include "settings/Language.h"
 
 #include <QFrame>
@@ -106,7 +107,7 @@ void TForm13::FormActivate() {
     PictFNameLbl->setText(fromAnsi(k.errmsg(4) + ": " + ItemInfo.Bitmap + ", " + ItemInfo.PictureFacts));
     fitLabels();
     // 7. On the screen: not above or left of it, and not beyond its right edge.
-    QRect frame = frameGeometry();
+    QRect frame = outerGeometry(this);
     const int screenWidth = screen() ? screen()->geometry().width() : frame.right() + 1;
     QPoint to = frame.topLeft();
     if (to.y() < 0)
@@ -116,7 +117,8 @@ void TForm13::FormActivate() {
     if (to.x() + frame.width() > screenWidth)
         to.setX(screenWidth - frame.width());
     if (to != frame.topLeft())
-        move(to);
+        moveFrameTo(this, to);
+    moveInside(this);
     // 8.
     OKBtn->setFocus();
 }

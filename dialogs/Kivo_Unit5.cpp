@@ -14,6 +14,7 @@
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
 #include "platform/Messages.h"
+#include "platform/WindowPlacementGui.h"
 #include "settings/Kivo_Unit2.h"
 #include "settings/Language.h"
 
@@ -125,7 +126,9 @@ TForm5::TForm5(QWidget *parent)
     setMinimumSize(kClientWidth, kClientHeight);
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect area = s->availableGeometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        const QSize outer = outerSize(this);
+        moveFrameTo(this, QPoint(area.left() + (area.width() - outer.width()) / 2,
+                                 area.top() + (area.height() - outer.height()) / 2));
     }
     Image1->setStretch(StretchChkBx->isChecked());
     placeControls();

@@ -128,6 +128,10 @@ void TForm7::buildControls() {
     Image1 = PictPnl->image();
     ErrorLbl = PictPnl->errorLabel();
     PictScrlBar = PictPnl->placeholder();
+    StartHintLbl = new QLabel(PictPnl);
+    StartHintLbl->setObjectName("StartHintLbl");
+    StartHintLbl->setAlignment(Qt::AlignCenter);
+    StartHintLbl->setGeometry(1, 1, PictPnl->width() - 2, PictPnl->height() - 2);
     PictScrlBx->setContextMenuPolicy(Qt::CustomContextMenu);
     PictScrlBx->setAttribute(Qt::WA_OpaquePaintEvent, false);
 
@@ -280,6 +284,8 @@ void TForm7::buildMenus() {
     Moveright1->setObjectName(QStringLiteral("Moveright1"));
     Remove1 = LB2PopupMenu->addAction(QString());
     Remove1->setObjectName(QStringLiteral("Remove1"));
+    TestRun1 = LB2PopupMenu->addAction(QString());
+    TestRun1->setObjectName(QStringLiteral("TestRun1"));
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -310,6 +316,7 @@ void TForm7::connectHandlers() {
     connectHandler(static_cast<EditorListWidget *>(ListBox2), &EditorListWidget::userSelected, this,
                    &TForm7::ListBox2Click);
     connectHandler(Remove1, &QAction::triggered, this, &TForm7::RemSpdBtnClick);
+    connectHandler(TestRun1, &QAction::triggered, this, &TForm7::TestRunClick);
     connectHandler(Moveleft1, &QAction::triggered, this, &TForm7::UpSpdBtnClick);
     connectHandler(Moveright1, &QAction::triggered, this, &TForm7::DownSpdBtnClick);
     connectHandler(TrainsCmbBox, &QComboBox::activated, this, &TForm7::TrainsCmbBoxSelect);

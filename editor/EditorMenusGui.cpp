@@ -1,6 +1,7 @@
 // The editor's pop-up menus, the item information and colour settings they
 // open, and the hidden accelerator buttons.
 #include "editor/Kivo_Unit7.h"
+#include "preview/TestRunGui.h"
 
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
@@ -126,6 +127,7 @@ void TForm7::ListBox2ContextPopup(const QPoint &pos) {
     Moveleft1->setEnabled(UpSpdBtn->isEnabled());
     Moveright1->setEnabled(DownSpdBtn->isEnabled());
     Remove1->setEnabled(RemSpdBtn->isEnabled());
+    TestRun1->setVisible(testRunAvailable());
     if (TForm13 *d = forms().Form13) {
         d->ItemInfo = CompositionItemInfo;
         d->SetDescription(CompositionDescription);

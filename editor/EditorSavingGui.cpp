@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/PlatformError.h"
+#include "platform/WindowPlacementGui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,13 +99,14 @@ int TForm7::AskTrainName(const QByteArray &initialName, bool newTrainMode) {
         return QDialog::Rejected;
     d->NameEdit->setText(fromAnsi(initialName));
     d->NewTrainMode = newTrainMode;
-    const QRect editor = frameGeometry();
-    const QSize dialog = d->frameGeometry().size();
+    const QRect editor = outerGeometry(this);
+    const QSize dialog = outerSize(d);
     const int top = editor.y() + (editor.height() - dialog.height()) / 2;
     int left = editor.x() + editor.width() - dialog.width() * 4 / 5;
     if (QScreen *s = screen(); s && left > s->availableGeometry().width() - dialog.width())
         left = s->availableGeometry().width() - dialog.width();
-    d->move(left, top);
+    moveFrameTo(d, QPoint(left, top));
+    moveInside(d);
     return d->exec();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
 #include "platform/Help.h"
+#include "platform/WindowPlacementGui.h"
 #include "preview/Kivo_Unit10.h"
 #include "preview/PreviewStripGui.h"
 #include "settings/Kivo_Unit2.h"
@@ -42,7 +43,6 @@ namespace {
 // frame of a sizeable window taken off).
 constexpr int kClientWidth = 632;
 constexpr int kClientHeight = 446;
-constexpr int kFrameHeight = 34;
 
 QColor toQColor(Colour c) { return PictureAreaWidget::toQColor(c); }
 
@@ -75,6 +75,7 @@ TForm7::TForm7(QWidget *parent)
     setCompositionEditor(this);
     drag_ = new EditorDrag(this);
     ClearTrain();
+    updateStartHint();
 }
 
 TForm7::~TForm7() {
@@ -122,6 +123,8 @@ void TForm7::readTexts() {
     ToRightLbl->setText(QStringLiteral("4 ... ") + fromAnsi(t.text("Form7.ToRightLbl.Caption", "to right")));
     set(SpeedL, "Form7.SpeedL.Caption", "Speed at the rear (max. 350)");
     SpeedL->resize(t.number("Form7.SpeedL.Width", 102), SpeedL->height());
+    StartHintLbl->setText(
+        fromAnsi(t.text("Form7.StartHint", "Choose a saved train below, or click New to begin one.")));
     texts_.msg1 = t.text("Form7.msg1", "No train selected!");
     texts_.msg2_line1 = t.text("Form7.msg2_line1", "Are you sure you want to remove the current train");
     texts_.msg2_line2 = t.text("Form7.msg2_line2", "from the checked directories");
@@ -137,6 +140,7 @@ void TForm7::readTexts() {
     Moveleft1->setText(fromAnsi(t.text("Form10.Moveleft1.Caption", "Move &left")));
     Moveright1->setText(fromAnsi(t.text("Form10.Moveright1.Caption", "Move &right")));
     Remove1->setText(fromAnsi(t.text("Form10.Remove1.Caption", "&Delete")));
+    readTestRunTexts(t);
 
     // The layout was made for the narrow Windows dialog font: a text that
     // needs more room grows its control into the free room beside it.
@@ -175,6 +179,7 @@ void TForm7::applyColours() {
 }
 
 void TForm7::showEvent(QShowEvent *e) {
+    drawnSinceShown_ = false;
     QDialog::showEvent(e);
     if (OpenPending)
         guarded([&] { FormActivate(); });
@@ -182,6 +187,14 @@ void TForm7::showEvent(QShowEvent *e) {
 
 bool TForm7::event(QEvent *e) {
     const bool r = QDialog::event(e);
+    if (e->type() == QEvent::Paint && !drawnSinceShown_) {
+        // The children are drawn in the same pass; a call queued now runs
+        // once the drawn window is on its way to the screen.
+        drawnSinceShown_ = true;
+        if (!pendingWarning_.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this] { warnWhenDrawn(QString()); }, Qt::QueuedConnection);
+    }
     if (e->type() == QEvent::WindowActivate)
         guarded([&] { applyColours(); });
     return r;
@@ -199,14 +212,19 @@ void TForm7::FormActivate() {
     // 5.
     if (InitialSizePending) {
         resize(kClientWidth, kClientHeight);
-        int top = 0;
-        if (QScreen *s = screen()) {
-            const int previewHeight =
-                forms().Form10 ? static_cast<QWidget *>(forms().Form10)->frameGeometry().height() : 0;
-            top = std::max(0, s->availableGeometry().height() - kClientHeight - kFrameHeight - previewHeight);
-        }
-        move(x(), top);
+        const QWidget *preview = static_cast<QWidget *>(forms().Form10);
+        const int previewHeight = preview ? outerSize(preview).height() : 0;
+        const QMargins frame = windowFrame(this);
+        const int top =
+            std::max(0, availableArea(this).height() - kClientHeight - frame.top() - frame.bottom() - previewHeight);
+        moveFrameTo(this, QPoint(outerGeometry(this).left(), top));
         InitialSizePending = false;
+        // When the window manager gives the editor another frame than the
+        // one expected, it goes directly above the preview window again.
+        keepPlacedWithFrame(this, [this] {
+            if (const QWidget *preview = static_cast<QWidget *>(forms().Form10))
+                PlaceAbovePreview(outerGeometry(preview).top());
+        });
     }
     // 6.
     DirCmbBox->setCurrentIndex(0);
@@ -234,8 +252,20 @@ void TForm7::FormActivate() {
     // 12.
     decideDuplicateWarning();
     if (k.DuplicateNamesSeen)
-        messages().information(fromAnsi(k.errmsg(11) + "\n" + k.errmsg(12) + "\n" + k.errmsg(13)));
+        warnWhenDrawn(fromAnsi(k.errmsg(11) + "\n" + k.errmsg(12) + "\n" + k.errmsg(13)));
 }
+
+void TForm7::warnWhenDrawn(const QString &text) {
+    if (!text.isEmpty())
+        pendingWarning_ = text;
+    if (!drawnSinceShown_ || pendingWarning_.isEmpty() || !isVisible())
+        return;
+    const QString warning = pendingWarning_;
+    pendingWarning_.clear();
+    guarded([&] { messages().information(warning); });
+}
+
+void TForm7::updateStartHint() { StartHintLbl->setVisible(!ListBox1->isEnabled()); }
 
 void TForm7::decideDuplicateWarning() {
     // The rows in view at opening, as the list shows them.
@@ -254,6 +284,7 @@ void TForm7::FormClose() {
     LeaveTrain();
     ClearTrain();
     OpenPending = true;
+    pendingWarning_.clear();
     if (QWidget *preview = static_cast<QWidget *>(forms().Form10); preview && preview->isVisible())
         preview->hide();
 }
@@ -285,6 +316,8 @@ void TForm7::keyPressEvent(QKeyEvent *e) {
 }
 
 bool TForm7::eventFilter(QObject *watched, QEvent *e) {
+    if (watched == ListBox1 && e->type() == QEvent::EnabledChange)
+        updateStartHint();
     // A closed drop-down list without the focus ignores the wheel.
     if (e->type() == QEvent::Wheel && (watched == TrainsCmbBox || watched == DirCmbBox) &&
         !static_cast<QWidget *>(watched)->hasFocus())
@@ -332,6 +365,7 @@ void TForm7::FormResize() {
     const int cw = width(), ch = height();
     PropertPnl->resize(cw - 367, PropertPnl->height());
     PictPnl->resize(cw - 158, PictPnl->height());
+    StartHintLbl->resize(PictPnl->width() - 2, StartHintLbl->height());
     CommentMemo->resize(PictPnl->width(), CommentMemo->height());
     PictScrlBx->resize(PictPnl->width() - 2, PictScrlBx->height());
     ListBox1->resize(ListBox1->width(), ch - 28);
@@ -364,8 +398,8 @@ void TForm7::ArrangeLowerControls() {
 }
 
 void TForm7::PlaceAbovePreview(int previewTop) {
-    const int h = frameGeometry().height();
-    move(0, previewTop < h ? 0 : previewTop - h);
+    const int h = outerSize(this).height();
+    moveFrameTo(this, QPoint(0, previewTop < h ? 0 : previewTop - h));
 }
 
 void TForm7::changeEvent(QEvent *e) {

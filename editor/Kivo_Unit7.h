@@ -34,6 +34,7 @@ class QToolButton;
 namespace kivo {
 
 class EditorDrag;
+class LanguagePass;
 class PictureAreaWidget;
 class ScrollBoxWidget;
 class WagonImageWidget;
@@ -54,6 +55,9 @@ class TForm7 : public QDialog, public CompositionEditor {
     QToolButton *UpSpdBtn = nullptr;
     QToolButton *DownSpdBtn = nullptr;
     QLabel *ErrorLbl2 = nullptr;
+    // What to do first, over the empty picture area while no train is
+    // chosen or begun.
+    QLabel *StartHintLbl = nullptr;
     QLabel *PropertLbl = nullptr;
     QFrame *PropertPnl = nullptr;
     QLabel *DirectLbl = nullptr;
@@ -118,6 +122,7 @@ class TForm7 : public QDialog, public CompositionEditor {
     QAction *Moveleft1 = nullptr;
     QAction *Moveright1 = nullptr;
     QAction *Remove1 = nullptr;
+    QAction *TestRun1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QAction *TrainName2 = nullptr;
     QMenu *PopupMenu1 = nullptr;
@@ -168,6 +173,10 @@ class TForm7 : public QDialog, public CompositionEditor {
     void DropAvailableItem(int availableRow, int at);
     void DropCompositionItem(int from, int at);
     void DropOutCompositionItem(int from);
+    // The composition as it stands, played by the screensaver's scene in a
+    // window of its own (EditorTestRunGui.cpp); an empty train, or one that
+    // may run on no track or in no direction, says why instead.
+    void TestRunClick() override;
     // Saving, naming, removing.
     void SaveTrain(const QByteArray &name);
     void DeleteTrainFiles();
@@ -263,6 +272,10 @@ class TForm7 : public QDialog, public CompositionEditor {
     void showCatalogueSafely();
     void rebuildNameIndex();
     void decideDuplicateWarning();
+    void updateStartHint();
+    // Shows the warning over the editor once the editor has been drawn.
+    void warnWhenDrawn(const QString &text);
+    void readTestRunTexts(const LanguagePass &t);
     void putTrainBoxBack();
     void putDirBoxBack();
     void selectTrainInList(const QByteArray &name);
@@ -277,7 +290,10 @@ class TForm7 : public QDialog, public CompositionEditor {
         QByteArray caption = "Train editor", caption2 = " -  - current train: ";
         QByteArray msg1, msg2_line1, msg2_line2, msg3_line1, msg3_line2, msg4, zerrlbl2 = "Errors";
         QByteArray picturFile = "Picture file";
+        QByteArray testRunEmpty, testRunNoTrack, testRunNoDirection;
     } texts_;
+    QString pendingWarning_;
+    bool drawnSinceShown_ = false;
     QByteArray hintName_;
     QPlainTextEdit *availableMemo_ = nullptr;   // description of the available item shown
     QPlainTextEdit *compositionMemo_ = nullptr; // description of the composition item shown

@@ -2,6 +2,7 @@
 
 #include "platform/Messages.h"
 #include "platform/MessagesGui.h"
+#include "platform/WindowPlacementGui.h"
 #include "resources/Artwork.h"
 
 #include <QFont>
@@ -39,6 +40,9 @@ KivoApplication::KivoApplication(int &argc, char **argv) : QApplication(argc, ar
     setFont(programFont(), "QComboMenuItem");
     setFont(programFont(), "QMenu");
     setFont(programFont(), "QMenuBar");
+    // Message boxes and the standard dialogs stay inside the screen with
+    // their frames, as the windows that place themselves do.
+    keepAllWindowsInside();
 }
 
 QFont KivoApplication::programFont() {

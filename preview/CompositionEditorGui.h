@@ -37,6 +37,7 @@ class CompositionEditor {
     virtual void RemSpdBtnClick() = 0;     // remove the selected item
     virtual void ListBox2Click() = 0;      // the selection of ListBox2 was changed by the user
     virtual void ClrSetMnuItemClick() = 0; // colour settings on row kivo().ColourItemToSelect
+    virtual void TestRunClick() = 0;       // the composition played in a window of its own
 };
 
 // The editor in force; null while none exists.

@@ -7,6 +7,7 @@
 #include "catalogue/WagonImageWidget.h"
 #include "platform/Ansi.h"
 #include "platform/HandlerGui.h"
+#include "platform/WindowPlacementGui.h"
 #include "preview/CompositionEditorGui.h"
 #include "settings/Language.h"
 
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QShowEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -37,10 +38,7 @@ constexpr int kMinimumWidth = 639;
 constexpr int kPictPanelHeight = 113;
 constexpr int kZoomRowTop = 120;
 
-QRect workArea() {
-    const QScreen *s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
+QRect workArea() { return availableArea(nullptr); }
 
 QRect screenRect() {
     const QScreen *s = QGuiApplication::primaryScreen();
@@ -138,6 +136,8 @@ TForm10::TForm10(QWidget *parent)
     Remove1->setObjectName("Remove1");
     Copy1 = PictPopupMnu->addAction(QString());
     Copy1->setObjectName("Copy1");
+    TestRun1 = PictPopupMnu->addAction(QString());
+    TestRun1->setObjectName("TestRun1");
     connectHandler(PictPopupMnu, &QMenu::aboutToShow, this, &TForm10::PictPopupMnuPopup);
     connectHandler(TrainName, &QAction::triggered, this, &TForm10::TrainNameClick);
     connectHandler(ClrSetMnuItem, &QAction::triggered, this, &TForm10::ClrSetMnuItemClick);
@@ -145,6 +145,7 @@ TForm10::TForm10(QWidget *parent)
     connectHandler(Moveright1, &QAction::triggered, this, &TForm10::Moveright1Click);
     connectHandler(Remove1, &QAction::triggered, this, &TForm10::Remove1Click);
     connectHandler(Copy1, &QAction::triggered, this, &TForm10::Copy1Click);
+    connectHandler(TestRun1, &QAction::triggered, this, &TForm10::TestRun1Click);
     // The captions the window shows until its first activation.
     Moveleft1->setText(QStringLiteral("Move &left"));
     Moveright1->setText(QStringLiteral("Move &right"));
@@ -163,8 +164,17 @@ TForm10::TForm10(QWidget *parent)
     // Creation: along the bottom of the work area, as wide as it.
     const QRect area = workArea();
     resize(std::max(area.width(), kMinimumWidth), kClientHeight);
+    fitWidth(area.left());
     HeightRule();
-    move(0, area.height() - frameGeometry().height());
+    moveFrameTo(this, QPoint(area.left(), area.top() + area.height() - outerSize(this).height()));
+    // Once the window manager has framed it: along the bottom again, by the
+    // frame it has.
+    keepPlacedWithFrame(this, [this] {
+        const QRect a = availableArea(this);
+        if (framesComeLate() && outerSize(this).width() > a.width())
+            fitWidth(outerGeometry(this).left());
+        moveFrameTo(this, QPoint(outerGeometry(this).left(), a.top() + a.height() - outerSize(this).height()));
+    });
     layoutControls();
     qApp->installEventFilter(this);
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
@@ -206,7 +216,8 @@ QFrame *TForm10::newRail(QFrame *panel) {
 void TForm10::attachPicture(WagonImageWidget *picture) {
     connect(picture, &WagonImageWidget::mousePressed, picture,
             [this, picture] { guarded([&] { PrvwPictMouseDown(picture); }); });
-    connect(picture, &WagonImageWidget::clicked, picture, [this, picture] { guarded([&] { PrvwPictClick(picture); }); });
+    connect(picture, &WagonImageWidget::clicked, picture,
+            [this, picture] { guarded([&] { PrvwPictClick(picture); }); });
     connect(picture, &WagonImageWidget::doubleClicked, picture,
             [this, picture] { guarded([&] { PrvwPictDblClick(picture); }); });
 }
@@ -262,11 +273,22 @@ void TForm10::restoreEditor() {
         ed->showNormal();
 }
 
+void TForm10::fitWidth(int left) {
+    // As wide as the screen less the left edge on both sides, and never
+    // wider than the available area.
+    const int frame = outerSize(this).width() - width();
+    const int fits = availableArea(this).right() + 1 - left - frame;
+    // On a screen narrower than the least width (a large scale factor), the
+    // least width gives way to the screen.
+    if (fits < minimumWidth())
+        setMinimumWidth(std::max(fits, 1));
+    resize(std::min(std::max(screenRect().width() - 2 * left - frame, minimumWidth()), std::max(fits, 1)), height());
+}
+
 void TForm10::PlaceForEditor(int editorLeft) {
-    if (editorLeft < frameGeometry().left())
-        move(editorLeft, y());
-    const int left = frameGeometry().left();
-    resize(std::max(screenRect().width() - 2 * left - (frameGeometry().width() - width()), kMinimumWidth), height());
+    if (editorLeft < outerGeometry(this).left())
+        moveFrameTo(this, QPoint(editorLeft, outerGeometry(this).top()));
+    fitWidth(outerGeometry(this).left());
     QRadioButton *buttons[] = {ForeGrndRdBtn, MiddleRdBtn, BackGrndRdBtn, StretchRdBtn};
     const std::uint16_t level = kivo().settings.PreviewZoom;
     if (level >= 1 && level <= 4) {
@@ -286,7 +308,10 @@ void TForm10::ZoomTrkBarChange() {
         ZoomPreviewPicture(kivo().settings.PreviewZoom);
 }
 
-void TForm10::PlaceAtBottom() { move(0, workArea().height() - frameGeometry().height()); }
+void TForm10::PlaceAtBottom() {
+    const QRect area = workArea();
+    moveFrameTo(this, QPoint(area.left(), area.top() + area.height() - outerSize(this).height()));
+}
 
 void TForm10::SetPictureBackground(Colour colour) {
     PictScrlBx->setBackgroundColour(PictureAreaWidget::toQColor(colour));
@@ -383,9 +408,8 @@ bool TForm10::eventFilter(QObject *watched, QEvent *e) {
                     }
             }
             if (picture) {
-                const int x = c->reason() == QContextMenuEvent::Keyboard
-                                  ? -1
-                                  : c->pos().x() - strip.panel->x() - picture->x();
+                const int x =
+                    c->reason() == QContextMenuEvent::Keyboard ? -1 : c->pos().x() - strip.panel->x() - picture->x();
                 guarded([&] { PrvwPictContextPopup(picture, x, c->globalPos()); });
             } else {
                 PictPopupMnu->popup(c->globalPos());
@@ -420,9 +444,11 @@ void TForm10::paintEvent(QPaintEvent *e) {
     QWidget *ed = editorWindow();
     // Not inside the paint itself: the restore repaints windows.
     if (ed && (ed->windowState() & Qt::WindowMinimized))
-        QMetaObject::invokeMethod(this, [this] { restoreEditor(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { restoreEditor(); }, Qt::QueuedConnection);
     if (height() != kClientHeight)
-        QMetaObject::invokeMethod(this, [this] { HeightRule(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { HeightRule(); }, Qt::QueuedConnection);
 }
 
 void TForm10::closeEvent(QCloseEvent *e) {
@@ -462,6 +488,7 @@ void TForm10::TakeTexts() {
     const QByteArray copy = t.text("Form10.Copy1.Caption", "Copy");
     Copy1->setText(fromAnsi(copy));
     CopyKey = hotKeyCode(copy);
+    TestRun1->setText(fromAnsi(t.text("Form10.TestRun1.Caption", "&Test run")));
     ClrSetMnuItem->setText(fromAnsi(t.text("Form7.ClrSetMnuItem.Caption", "Color settings")));
     layoutControls();
 }

@@ -50,6 +50,7 @@ class TForm10 : public QWidget {
     QAction *Moveright1 = nullptr;
     QAction *Remove1 = nullptr;
     QAction *Copy1 = nullptr;
+    QAction *TestRun1 = nullptr;
 
     // The editor's opening: the window's left no further right than the
     // editor's, its width the screen's width - 2 x its left, the zoom button
@@ -82,6 +83,7 @@ class TForm10 : public QWidget {
     void Moveright1Click();
     void Remove1Click();
     void Copy1Click();
+    void TestRun1Click();
     void ZoomTrkBarChange();
     // The composition onto the clipboard as one picture (nothing while the
     // composition is empty).
@@ -116,6 +118,8 @@ class TForm10 : public QWidget {
     void showEvent(QShowEvent *e) override;
 
   private:
+    // The width along the bottom for a window whose frame starts at left.
+    void fitWidth(int left);
     void FormActivate();
     void TakeTexts();
     void FormDeactivate();

@@ -1,12 +1,14 @@
 // TForm10's commands: what a click, a double click, a held letter, the
 // pop-up menu and the copy do with the picture or the view they were used on.
 #include "preview/Kivo_Unit10.h"
+#include "preview/TestRunGui.h"
 
 #include "catalogue/Forms.h"
 #include "catalogue/ScrollBoxWidget.h"
 #include "catalogue/WagonImageWidget.h"
 #include "dialogs/Kivo_Unit13.h"
 #include "platform/Ansi.h"
+#include "platform/WindowPlacementGui.h"
 #include "preview/CompositionEditorGui.h"
 #include "preview/Kivo_Unit12.h"
 
@@ -109,10 +111,10 @@ void TForm10::placeItemDialog(WagonImageWidget *picture, int x) {
     TForm13 *dlg = forms().Form13;
     if (!dlg)
         return;
-    const QRect f = frameGeometry();
-    const QRect d = dlg->frameGeometry();
+    const QRect f = outerGeometry(this);
+    const QRect d = outerGeometry(dlg);
     if (x == -1 || !picture || !strip.panel) {
-        dlg->move(f.left() + (f.width() - d.width()) / 2, f.top() - d.height());
+        moveFrameTo(dlg, QPoint(f.left() + (f.width() - d.width()) / 2, f.top() - d.height()));
         return;
     }
     // The frame terms come to the caption bar's height (top) and one side
@@ -122,7 +124,7 @@ void TForm10::placeItemDialog(WagonImageWidget *picture, int x) {
                     PictScrlBx->y() + strip.panel->y() - d.height();
     const int left = f.left() + (f.width() - width()) / 2 + SteuerPnl->x() + PictPanel->x() + PictScrlBx->x() +
                      PictScrlBx->canvas()->x() + strip.panel->x() + picture->x() + x + dlg->OKBtn->width() - d.width();
-    dlg->move(left, top);
+    moveFrameTo(dlg, QPoint(left, top));
 }
 
 void TForm10::DeferredDelete() {
@@ -187,6 +189,7 @@ void TForm10::PictPopupMnuPopup() {
     CompositionEditor *ed = compositionEditor();
     const bool items = ed && ed->compositionList()->count() > 0;
     Copy1->setEnabled(items);
+    TestRun1->setVisible(testRunAvailable());
     if (!items) {
         Moveleft1->setEnabled(false);
         Moveright1->setEnabled(false);
@@ -230,6 +233,11 @@ void TForm10::Remove1Click() {
 }
 
 void TForm10::Copy1Click() { Copy(); }
+
+void TForm10::TestRun1Click() {
+    if (CompositionEditor *ed = compositionEditor())
+        ed->TestRunClick();
+}
 
 void TForm10::Copy() {
     CompositionEditor *ed = compositionEditor();

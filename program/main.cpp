@@ -8,6 +8,7 @@
 #include "program/CommandLine.h"
 #include "program/ModesGui.h"
 #include "program/Startup.h"
+#include "screensaver/TestRunWindowGui.h"
 
 #include <cstdio>
 
@@ -48,6 +49,8 @@ int main(int argc, char **argv) {
     // The name is the title of the message boxes and the class of WM_CLASS
     // that the desktop entry's StartupWMClass names.
     kivo::KivoApplication::setApplicationName(QStringLiteral("Kivo_Vovo"));
+    // The editor's test run plays the composition with the screensaver's scene.
+    kivo::setTestRunOpener(&kivo::saver::openTestRunWindow);
     kivo::KivoApplication::setApplicationVersion(QStringLiteral(KIVO_VERSION));
     return kivo::runMode(args);
 }

@@ -1,4 +1,5 @@
 #include "settings/BlackAboutBoxWidget.h"
+#include "platform/WindowPlacementGui.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -132,7 +133,7 @@ void BlackAboutBoxWidget::showEvent(QShowEvent *e) {
         loadPictures();
     }
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(Placement(screen->geometry().size(), frameGeometry().size()));
+        moveFrameTo(this, Placement(screen->geometry().size(), outerSize(this)));
     QDialog::showEvent(e);
 }
 

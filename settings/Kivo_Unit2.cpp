@@ -15,6 +15,7 @@
 #include "platform/QtTranslations.h"
 #include "platform/TextFitGui.h"
 #include "platform/WheelGuardGui.h"
+#include "platform/WindowPlacementGui.h"
 #include "preview/Kivo_Unit10.h"
 #include "resources/Artwork.h"
 #include "settings/HelpTexts.h"
@@ -141,7 +142,8 @@ TForm2::TForm2(QWidget *parent)
     // 6. Centred on the screen.
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
-        move(centredLeft(g.width(), width()), centredLeft(g.height(), height()));
+        const QSize outer = outerSize(this);
+        moveFrameTo(this, QPoint(centredLeft(g.width(), outer.width()), centredLeft(g.height(), outer.height())));
     }
     // 7. The wagon files' list. A missing directory is reported now, as
     // the system's file list reports it, and the window opens all the same.
@@ -254,7 +256,7 @@ void TForm2::FormActivate() {
     if (s.AllWindowsCreated && forms().Form10)
         forms().Form10->PlaceAtBottom();
     if (s.AllWindowsCreated && forms().Form7 && forms().Form10)
-        forms().Form7->PlaceAbovePreview(static_cast<QWidget *>(forms().Form10)->frameGeometry().y());
+        forms().Form7->PlaceAbovePreview(outerGeometry(static_cast<QWidget *>(forms().Form10)).top());
     if (installCheckPending_) {
         installCheckPending_ = false;
         installationCheck();

@@ -5,6 +5,7 @@
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
 #include "platform/Ansi.h"
+#include "platform/WindowPlacementGui.h"
 #include "resources/Artwork.h"
 #include "settings/Language.h"
 
@@ -136,7 +137,7 @@ void TForm6::showEvent(QShowEvent *e) {
     if (Image1->pixmap().isNull())
         Image1->setPixmap(QPixmap::fromImage(smallLocomotive()));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(Placement(screen->geometry().size(), frameGeometry().size()));
+        moveFrameTo(this, Placement(screen->geometry().size(), outerSize(this)));
     QDialog::showEvent(e);
 }
 

@@ -112,9 +112,51 @@ TEST_F(EditorWindow, MakingTheWindowBiggerStretchesTheListsAndMovesTheLowerContr
     EXPECT_EQ(ed->TrainsCmbBox->y(), ed->CommentMemo->geometry().bottom() + 1 + 20);
 }
 
+TEST_F(EditorWindow, WithNoTrainChosenAHintSaysWhatToDoFirstUntilATrainIsLoaded) {
+    struct Case {
+        const char *language, *hint;
+    } cases[] = {
+        {"English", "Choose a saved train below, or click New to begin one."},
+        {"Deutsch", "Wählen Sie unten einen Zug, oder beginnen Sie mit Neu einen neuen."},
+        {"Nederlands", "Kies hieronder een trein, of begin met Nieuw een nieuwe."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        openIn(c.language);
+        EXPECT_EQ(ed->StartHintLbl->text(), QString::fromUtf8(c.hint));
+        EXPECT_TRUE(ed->StartHintLbl->isVisible());
+        EXPECT_TRUE(ed->PictPnl->geometry().contains(ed->StartHintLbl->geometry().translated(ed->PictPnl->pos())));
+        loadTrain("Tide");
+        EXPECT_FALSE(ed->StartHintLbl->isVisible());
+        click(ed->OKBtn);
+    }
+    // A new train is begun: the hint goes too.
+    openIn("English");
+    EXPECT_TRUE(ed->StartHintLbl->isVisible());
+    answerName("Canal");
+    click(ed->NewBtn);
+    EXPECT_FALSE(ed->StartHintLbl->isVisible()) << "after New";
+}
+
 TEST_F(EditorWindow, AdjacentEqualNamesInViewGiveTheWarningAtOpening) {
     wagon("coach1b", "Coach Beta");
+    // The warning comes over the drawn editor, not over an empty screen.
+    struct Paints : QObject {
+        std::unique_ptr<TForm7> *editor = nullptr;
+        int seen = 0;
+        bool eventFilter(QObject *o, QEvent *e) override {
+            seen += e->type() == QEvent::Paint && o == editor->get();
+            return false;
+        }
+    } paints;
+    paints.editor = &ed;
+    qApp->installEventFilter(&paints);
+    int paintsAtBox = -1;
+    rec.onBox = [&] { paintsAtBox = paints.seen; };
     openIn("English");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rec.boxes.empty(); }));
+    qApp->removeEventFilter(&paints);
+    EXPECT_GT(paintsAtBox, 0);
     ASSERT_EQ(rec.boxes.size(), 1u);
     EXPECT_EQ(str(rec.boxes[0].text), "There are duplicate wagon names!\n"
                                       "The appearance of trains with such wagons in\n"

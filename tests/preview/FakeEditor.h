@@ -108,6 +108,8 @@ class FakeEditor : public QWidget, public CompositionEditor {
         PopupDescription = "About " + PopupItemInfo.Name + "\r\nsecond line";
         updateButtons();
     }
+    void TestRunClick() override { ++testRuns; }
+    int testRuns = 0;
     void ClrSetMnuItemClick() override {
         ++colourSettings;
         colourItemSeen = kivo().ColourItemToSelect;

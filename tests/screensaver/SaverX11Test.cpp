@@ -175,7 +175,7 @@ TEST_F(SaverX11, TheLauncherStartsItAndAKeyEndsIt) {
 
     // Our screensaver's window: full screen, showing the scene.
     xcb_window_t shown = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = x->viewableChild(x->root(), kSaverTitle)) != 0; }, 15000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = x->viewableTopLevel(kSaverTitle)) != 0; }, 15000))
         << "the screensaver's window never appeared";
     EXPECT_EQ(x->geometry(shown).size(), x->screenSize());
     EXPECT_TRUE(QTest::qWaitFor([&] { return skyLike(x->pixel(shown, 40, 20)); }, 10000));
@@ -187,7 +187,7 @@ TEST_F(SaverX11, TheLauncherStartsItAndAKeyEndsIt) {
     ASSERT_TRUE(ended(program)) << "Kivo_Vovo did not end after the key";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return x->viewableChild(x->root(), kSaverTitle) == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x->viewableTopLevel(kSaverTitle) == 0; }, 5000));
 }
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace kivo::test {
 
@@ -14,13 +15,17 @@ struct RecordedMessage {
 };
 
 class MessageRecorder final : public MessageSeam {
-public:
+  public:
     MessageRecorder() { previous_ = setMessages(this); }
     ~MessageRecorder() override { setMessages(previous_); }
     MessageRecorder(const MessageRecorder &) = delete;
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
-    void information(const QString &text) override { boxes.push_back({RecordedMessage::Information, text}); }
+    void information(const QString &text) override {
+        if (onBox)
+            onBox();
+        boxes.push_back({RecordedMessage::Information, text});
+    }
     bool confirm(const QString &text) override {
         boxes.push_back({RecordedMessage::Confirmation, text});
         if (answers.empty())
@@ -39,9 +44,10 @@ public:
     }
 
     std::vector<RecordedMessage> boxes;
-    std::deque<bool> answers; // answers to confirmations, No when empty
+    std::deque<bool> answers;    // answers to confirmations, No when empty
+    std::function<void()> onBox; // runs as an information box opens
 
-private:
+  private:
     MessageSeam *previous_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // Test entry point: a QApplication for the whole run (windows are tested for
-// real on the offscreen platform), then GoogleTest.
+// real on the offscreen platform, or on X11 where a test folder asks for it),
+// then GoogleTest.
 #include "platform/KivoApplicationGui.h"
 
 #include <QFile>
@@ -10,6 +11,13 @@
 #include <unistd.h>
 
 int main(int argc, char **argv) {
+    // The desktop tests show their windows on an X server of their own
+    // (KIVO_TEST_DESKTOP_DISPLAY), where a window manager frames them, so
+    // that they cover no window of the other X11 tests.
+    if (qEnvironmentVariableIsSet("KIVO_TEST_ON_X11") && !qEnvironmentVariableIsEmpty("KIVO_TEST_DESKTOP_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", qgetenv("KIVO_TEST_DESKTOP_DISPLAY"));
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

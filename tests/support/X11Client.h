@@ -82,6 +82,21 @@ class X11Client {
                 found = w;
         return found;
     }
+    // The viewable window of the program with that WM_NAME at the top of
+    // the screen: a child of the root, or of the frame that a window manager
+    // put around it; 0 when there is none.
+    xcb_window_t viewableTopLevel(const QByteArray &wmName) {
+        for (const xcb_window_t w : children(root())) {
+            if (!viewable(w))
+                continue;
+            if (name(w) == wmName)
+                return w;
+            for (const xcb_window_t inner : children(w))
+                if (viewable(inner) && name(inner) == wmName)
+                    return inner;
+        }
+        return 0;
+    }
     QRect geometry(xcb_window_t w) {
         Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr), &std::free);
         return g ? QRect(g->x, g->y, g->width, g->height) : QRect();
@@ -100,6 +115,56 @@ class X11Client {
             return {};
         return QByteArray(static_cast<const char *>(xcb_get_property_value(p.get())),
                           xcb_get_property_value_length(p.get()));
+    }
+    xcb_window_t parent(xcb_window_t w) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr), &std::free);
+        return tree ? tree->parent : XCB_WINDOW_NONE;
+    }
+    // The child of the root that holds w: the window manager's frame around
+    // it, or w itself when nothing framed it.
+    xcb_window_t outermost(xcb_window_t w) {
+        for (xcb_window_t p = parent(w); p != XCB_WINDOW_NONE && p != root(); p = parent(p))
+            w = p;
+        return w;
+    }
+    // Where a window lies on the screen, with its border.
+    QRect onScreen(xcb_window_t w) {
+        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr), &std::free);
+        Reply<xcb_translate_coordinates_reply_t> t(
+            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root(), 0, 0), nullptr), &std::free);
+        if (!g || !t)
+            return {};
+        const int b = g->border_width;
+        return QRect(t->dst_x - b, t->dst_y - b, g->width + 2 * b, g->height + 2 * b);
+    }
+    // The 32-bit values of a property, empty when it is not set.
+    std::vector<uint32_t> cardinals(xcb_window_t w, const char *name, xcb_atom_t type = XCB_ATOM_CARDINAL) {
+        const xcb_atom_t a = atom(name);
+        Reply<xcb_get_property_reply_t> p(
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, a, type, 0, 64), nullptr), &std::free);
+        if (!p || p->format != 32)
+            return {};
+        const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(p.get()));
+        return std::vector<uint32_t>(v, v + xcb_get_property_value_length(p.get()) / 4);
+    }
+    // A window manager runs when the root names a check window that names
+    // itself.
+    bool windowManagerRuns() {
+        const std::vector<uint32_t> check = cardinals(root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+        return !check.empty() && cardinals(check[0], "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) == check;
+    }
+    // The screen less panels and docks, as the window manager says; the
+    // whole screen without one.
+    QRect workArea() {
+        const std::vector<uint32_t> a = cardinals(root(), "_NET_WORKAREA");
+        if (a.size() >= 4)
+            return QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3]));
+        return QRect(QPoint(0, 0), screenSize());
+    }
+    xcb_atom_t atom(const char *name) {
+        Reply<xcb_intern_atom_reply_t> r(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
     // One pixel of a window on a 24- or 32-bit true-colour screen.
     QRgb pixel(xcb_window_t w, int x, int y) {

@@ -539,7 +539,9 @@ TEST(DemoLanguageFile, TranslationsMarkOneHotKeyWhereTheEnglishTextHasOneAndNoTw
             {{"Form7.HelpBtn.Caption", "Form7.RemoveBtn.Caption", "Form7.NewBtn.Caption", "Form7.SaveAsBtn.Caption",
               "Form7.UndoBtn.Caption", "Form7.PreviewChkBx.Caption"},
              {"&OK", "&A", "&D", "&L", "&R", "&Person", "&Special", "&Trains"}},
-            {{"Form10.Moveleft1.Caption", "Form10.Moveright1.Caption", "Form10.Remove1.Caption"}, {}},
+            {{"Form10.Moveleft1.Caption", "Form10.Moveright1.Caption", "Form10.Remove1.Caption",
+              "Form10.TestRun1.Caption"},
+             {}},
             {{"Form5.StretchChkBx.Caption", "Form5.ShowAllChkBx.Caption"}, {}},
             {{"Form11.ChangeBtn.Caption", "Form8.CancelBtn.Caption"}, {}},
         };
