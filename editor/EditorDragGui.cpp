@@ -11,10 +11,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace kivo {
 
@@ -86,6 +86,15 @@ EditorDrag::~EditorDrag() {
 }
 
 namespace {
+
+// The insertion mark: a black bar that the mouse passes through.
+class DropMark : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::black); }
+};
 
 bool contains(const QWidget *w, QPoint globalPos) {
     return w && w->isVisible() && w->rect().contains(w->mapFromGlobal(globalPos));
@@ -167,13 +176,8 @@ void EditorDrag::showMark(const Target &t) {
     }
     if (!mark_ || mark_->parentWidget() != host) {
         delete mark_;
-        mark_ = new QFrame(host);
+        mark_ = new DropMark(host);
         mark_->setObjectName(QStringLiteral("DropMark"));
-        mark_->setFrameShape(QFrame::NoFrame);
-        mark_->setAutoFillBackground(true);
-        QPalette p = mark_->palette();
-        p.setColor(QPalette::Window, Qt::black);
-        mark_->setPalette(p);
         mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     mark_->setGeometry(line);

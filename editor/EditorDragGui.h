@@ -17,7 +17,6 @@
 #include <QPoint>
 #include <QPointer>
 
-class QFrame;
 class QWidget;
 
 namespace kivo {
@@ -41,7 +40,7 @@ class EditorDrag : public QObject {
 
     bool dragging() const { return active_; }
     // The mark that shows where a drop goes (null before the first drag).
-    QFrame *mark() const { return mark_; }
+    QWidget *mark() const { return mark_; }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -63,7 +62,7 @@ class EditorDrag : public QObject {
     QPoint lastGlobal_;
     bool pending_ = false; // the left button is down on something that can be dragged
     bool active_ = false;  // the drag has started
-    QPointer<QFrame> mark_;
+    QPointer<QWidget> mark_;
 };
 
 } // namespace kivo

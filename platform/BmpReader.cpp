@@ -16,7 +16,16 @@ constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitFields = 3;
 
 [[noreturn]] void notValid() { throw PlatformError(QStringLiteral("Bitmap image is not valid")); }
-[[noreturn]] void tooLarge() { throw BmpTooLargeError(QStringLiteral("Bitmap image is too large")); }
+// The reason gives the picture's size against the bounds, for the check of
+// an installation to say why.
+[[noreturn]] void tooLarge(std::int64_t width, std::int64_t height) {
+    throw BmpTooLargeError(QStringLiteral("Bitmap image is too large"),
+                           QStringLiteral("%1 x %2 (max. %3 x %3, %4 pixels)")
+                               .arg(width)
+                               .arg(height)
+                               .arg(BmpReader::kMaxSide)
+                               .arg(BmpReader::kMaxPixels));
+}
 [[noreturn]] void endsEarly() { throw StreamReadError(QStringLiteral("Stream read error")); }
 
 class Bytes {
@@ -145,7 +154,7 @@ Layout parseLayout(const Bytes &head, std::int64_t fileSize) {
     if (width <= 0 || height <= 0)
         notValid();
     if (width > BmpReader::kMaxSide || height > BmpReader::kMaxSide || width * height > BmpReader::kMaxPixels)
-        tooLarge();
+        tooLarge(width, height);
     if (planes != 1)
         notValid();
     const std::uint32_t bpp = l.bpp;

@@ -212,37 +212,46 @@ void SceneRenderer::paint(QPainter &p, const QSize &size, const QRegion &region,
     const int margin = size.width() / 4;
     const std::vector<WagonPlace> near = places(scene, size, margin);
     keepOnly(near, size.height());
+    // Of the wagons about to enter, one picture a frame is made ahead, so
+    // that a train's start or a row of new wagons costs no frame more than
+    // one picture's scaling; those on screen are made when drawn.
+    const QRect screen(QPoint(0, 0), size);
+    for (const WagonPlace &w : near)
+        if (!w.rect.intersects(screen) && sprites_.find(spriteKey(w.picture, w.track, w.mirrored)) == sprites_.end()) {
+            sprite(w.picture, w.track, size.height(), w.mirrored);
+            break;
+        }
 
     p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect &r : region)
+    // Rect by rect: the painter's fast paths take a rectangle as the clip,
+    // not a region of several.
+    for (const QRect &r : region) {
+        p.setClipRect(r);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(r.topLeft(), background_, r);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setClipRegion(region);
-    const QRect bounds = region.boundingRect();
-    const QRect screen(QPoint(0, 0), size);
-    std::size_t next = 0;
-    for (int t = 0; t < kTrackCount; ++t) {
-        if (catenary_ && !masts_[t].image.isNull())
-            for (int x : masts_[t].columns) {
-                const QRect at(masts_[t].at + QPoint(x, 0), masts_[t].image.size());
-                if (at.intersects(bounds))
-                    p.drawImage(at.topLeft(), masts_[t].image);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        std::size_t next = 0;
+        for (int t = 0; t < kTrackCount; ++t) {
+            if (catenary_ && !masts_[t].image.isNull())
+                for (int x : masts_[t].columns) {
+                    const QRect at(masts_[t].at + QPoint(x, 0), masts_[t].image.size());
+                    if (at.intersects(r))
+                        p.drawImage(at.topLeft(), masts_[t].image);
+                }
+            for (; next < near.size() && int(near[next].track) == t; ++next) {
+                const WagonPlace &w = near[next];
+                if (w.rect.intersects(r))
+                    p.drawImage(w.rect.topLeft(), sprite(w.picture, Track(t), size.height(), w.mirrored));
             }
-        for (; next < near.size() && int(near[next].track) == t; ++next) {
-            const WagonPlace &w = near[next];
-            if (w.rect.intersects(bounds) && w.rect.intersects(screen))
-                p.drawImage(w.rect.topLeft(), sprite(w.picture, Track(t), size.height(), w.mirrored));
-        }
-        if (catenary_ && !wires_[t].image.isNull()) {
-            const QRect at(wires_[t].at, wires_[t].image.size());
-            for (const QRect &r : region) {
+            if (catenary_ && !wires_[t].image.isNull()) {
+                const QRect at(wires_[t].at, wires_[t].image.size());
                 const QRect part = r & at;
                 if (!part.isEmpty())
                     p.drawImage(part.topLeft(), wires_[t].image, part.translated(-at.topLeft()));
             }
         }
     }
+    p.setClipRegion(region);
     if (!scene.hasTrains())
         drawNoTrainText(p, size);
     p.restore();

@@ -144,7 +144,8 @@ TEST_F(InstallCheckTest, ReportsEveryFaultOnceWithItsFileLineAndText) {
         "W/Kivo/Trains/loco.wgn:1: Wagon name Loco is also used in g-dup.wgn!\n"
         "W/Kivo/Trains/cut.bmp: Picture file cut.bmp ends before its picture is complete!\n"
         "W/Kivo/Trains/dir.bmp: Picture file dir.bmp is not a regular file!\n"
-        "W/Kivo/Trains/huge.bmp: Picture file huge.bmp is too large: Bitmap image is too large\n"
+        "W/Kivo/Trains/huge.bmp: Picture file huge.bmp is too large: 20000000 x 4 (max. 16777215 x 16777215, "
+        "67108864 pixels)\n"
         "W/Kivo/Trains/png.bmp: Picture file png.bmp is not a Windows bitmap!\n"
         "W/Kivo/Trains/zero.bmp: Picture file zero.bmp is empty!\n";
     if (!root)

@@ -453,3 +453,63 @@ TEST_F(InfoWindowTest, WagonFilesWhoseNamesDifferOnlyInCaseShowTheirOwnVehicle) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InfoWindowTest, OpenedAfterTheEditorShowedAVehicleItShowsTheSelectedOne) {
+    wagon("alpha.wgn", "Alpha", "ALPHA.BMP", Goods, plainPicture(70, 30), {"Alpha's own text"});
+    wagon("beta.wgn", "Beta", "BETA.BMP", Pass, plainPicture(80, 35), {"Beta's own text"});
+    start();
+    // The editor's picture area showed each catalogue position last.
+    for (int shownByTheEditor : {0, 1}) {
+        SCOPED_TRACE(shownByTheEditor);
+        k().LastShownWagon = shownByTheEditor;
+        open();
+        ASSERT_EQ(list()->currentRow(), 0);
+        EXPECT_EQ(shownFile(), "alpha.wgn");
+        EXPECT_TRUE(form->Image1->shown());
+        EXPECT_EQ(form->Image1->pictureWidth(), 70);
+        EXPECT_EQ(form->KommMemo1->toPlainText(), "Alpha's own text");
+        EXPECT_EQ(form->WagonNameLbl->text(), "Wagon name: Alpha");
+        EXPECT_EQ(form->PictFNameLbl->text(), "Picture file: ALPHA.BMP, 70 x 30 x 24 bpp");
+        form->accept();
+    }
+}
+
+TEST_F(InfoWindowTest, ShowAllToggledAfterADuplicatePairWasScrolledAwayDoesNotWarnAgain) {
+    wagon("aa1.wgn", "Aardvark", "AA1.BMP");
+    wagon("aa2.wgn", "Aardvark", "AA2.BMP");
+    for (int i = 0; i < 40; ++i)
+        wagon("w" + QByteArray::number(10 + i) + ".wgn", "Wagon " + QByteArray::number(10 + i), "W.BMP");
+    start();
+    k().settings.ShowAllWagons = true;
+    open();
+    EXPECT_EQ(informationBoxes("There are duplicate wagon names!"), 1);
+    clickRow(list()->count() - 1);
+    ASSERT_GT(list()->verticalScrollBar()->value(), 2) << "the pair is out of view";
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        QTest::mouseClick(form->ShowAllChkBx, Qt::LeftButton);
+        EXPECT_EQ(list()->currentRow(), list()->count() - 1);
+        EXPECT_EQ(informationBoxes("There are duplicate wagon names!"), 1) << toggle;
+    }
+}
+
+TEST_F(InfoWindowTest, MinimisingTheWindowMinimisesTheProgram) {
+    wagon("alpha.wgn", "Alpha", "ALPHA.BMP");
+    start();
+    open();
+    QWidget other; // another window of the program
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    // Another program taken to the front: nothing is minimised.
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(other.isMinimized());
+    EXPECT_FALSE(form->isMinimized());
+    // The window minimised by the user: the program goes with it.
+    form->setWindowState(Qt::WindowMinimized);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(other.isMinimized());
+    form->accept();
+}
+
+} // namespace

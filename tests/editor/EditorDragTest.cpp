@@ -63,10 +63,10 @@ class DragComposing : public EditorFixture {
         return out;
     }
     // The mark that shows where a drop goes, wherever it is.
-    static QFrame *dropMark() {
+    static QWidget *dropMark() {
         for (QWidget *w : QApplication::allWidgets())
             if (w->objectName() == QLatin1String("DropMark"))
-                return qobject_cast<QFrame *>(w);
+                return w;
         return nullptr;
     }
     QWidget *stripPicture(int i) const {
@@ -296,13 +296,18 @@ TEST_F(DragComposing, AMarkShowsWhereTheWagonWillGoWhileDragging) {
     };
     // Over the lower half of the second row: between the second and third.
     moveTo(row(1, false));
-    QFrame *m = dropMark();
+    QWidget *m = dropMark();
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->isVisible());
     EXPECT_EQ(m->parentWidget(), ed->ListBox2->viewport());
     // Two pixels high, across the boundary of the rows.
     EXPECT_EQ(m->height(), 2);
     EXPECT_EQ(m->y() + 1, ed->ListBox2->visualItemRect(ed->ListBox2->item(2)).top());
+    {
+        const QImage shown = ed->grab().toImage();
+        const QPoint at = m->mapTo(ed.get(), QPoint(m->width() / 2, 0));
+        EXPECT_EQ(QColor(shown.pixel(at)).name().toStdString(), "#000000") << "the mark is drawn";
+    }
     // Over the strip, in the right half of the first picture: after it.
     moveTo(picture(0, false));
     m = dropMark();
@@ -311,6 +316,11 @@ TEST_F(DragComposing, AMarkShowsWhereTheWagonWillGoWhileDragging) {
     EXPECT_EQ(m->parentWidget(), forms().Form10->PictScrlBx->canvas());
     EXPECT_EQ(m->width(), 2);
     EXPECT_EQ(m->x() + 1, stripPicture(1)->mapTo(m->parentWidget(), QPoint(0, 0)).x());
+    {
+        const QImage shown = forms().Form10->grab().toImage();
+        const QPoint at = m->mapTo(forms().Form10, QPoint(0, m->height() / 2));
+        EXPECT_EQ(QColor(shown.pixel(at)).name().toStdString(), "#000000") << "the mark is drawn";
+    }
     // Over the available list: no mark.
     moveTo(available("Coach Beta"));
     EXPECT_FALSE(m->isVisible());

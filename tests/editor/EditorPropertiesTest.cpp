@@ -203,4 +203,33 @@ TEST_F(EditorProperties, TheCommentRefusesCharactersThatTheTrainFileCannotHold) 
     EXPECT_TRUE(trainBytes("Trains", "Meadow").endsWith("Loco Kappa\r\n*L\xe9\x80z \xc4\x8a\x92s\r\n"));
 }
 
+TEST_F(EditorProperties, PersonTrainsWithAnyOtherMovementAreRewrittenWithPersonsFixedValues) {
+    // Person trains run in front, to the right only; each key that differs
+    // is put right when the train is left.
+    const QByteArray fixed =
+        lines({"OKVoor=1", "OKMidden=0", "OKAchter=0", "ToLeft=0", "ToRight=1", "Speed=44", "Loco Kappa"});
+    struct Case {
+        const char *what;
+        QByteArray file;
+    } cases[] = {
+        {"not in front",
+         lines({"OKVoor=0", "OKMidden=0", "OKAchter=0", "ToLeft=0", "ToRight=1", "Speed=44", "Loco Kappa"})},
+        {"not to the right",
+         lines({"OKVoor=1", "OKMidden=0", "OKAchter=0", "ToLeft=0", "ToRight=0", "Speed=44", "Loco Kappa"})},
+        {"also to the left",
+         lines({"OKVoor=1", "OKMidden=0", "OKAchter=0", "ToLeft=1", "ToRight=1", "Speed=44", "Loco Kappa"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        train("Person", "Rambler", c.file);
+        train("Person", "Walker", fixed);
+        open();
+        chooseDir("Person");
+        loadTrain("Rambler");
+        loadTrain("Walker");
+        EXPECT_EQ(trainBytes("Person", "Rambler"), fixed);
+        click(ed->OKBtn);
+    }
+}
+
 } // namespace

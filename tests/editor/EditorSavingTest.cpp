@@ -5,6 +5,9 @@
 #include "editor/TrainNames.h"
 
 #include <QMenu>
+#include <QPlainTextEdit>
+
+#include <functional>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -137,31 +140,13 @@ TEST_F(EditorSaving, NewCancelledOrAnsweredNoChangesNothing) {
 }
 
 TEST_F(EditorSaving, BadNamesAreRefusedInTheDialogAndTouchNoFile) {
-    const QString names[] = {"",
-                             "   ",
-                             "a\\b",
-                             "../up",
-                             "c:d",
-                             "st*r",
-                             "q?",
-                             "say\"hi\"",
-                             "<x>",
-                             "p|q",
-                             "tab\there",
-                             ".",
-                             "..",
-                             "x.TRN",
-                             "y.trn.z",
-                             "CON",
-                             "con.txt",
-                             "Lpt9",
-                             "COM1 .a",
-                             "NUL",
-                             "aux",
-                             QString(QChar(0x0100)) + "ok",
-                             QString::fromUtf8("\u0142\u00f3d\u017a"),
+    const QString names[] = {"", "   ", "a\\b", "../up", "c:d", "st*r", "q?", "say\"hi\"", "<x>", "p|q", "tab\there",
+                             ".", "..", "x.TRN", "y.trn.z", "CON", "con.txt", "Lpt9", "COM1 .a", "NUL", "aux",
+                             QString(QChar(0x0100)) + "ok", QString::fromUtf8("\u0142\u00f3d\u017a"),
                              QString(260, QChar('w')),
-                             QString(QChar(127))};
+                             // 252 bytes on disk: with ".trn" beyond a file name's 255.
+                             QString(126, QChar(0xC4)), "line\nfeed", "carriage\rreturn",
+                             QString("unit") + QChar(31) + "sep", QString("bell") + QChar(7), QString(QChar(127))};
     for (const QString &n : names)
         EXPECT_NE(checkTrainName(n), TrainNameFault::None) << str(n);
     for (const QString &n : {QString("Nice train"), QString("G\u00fcterzug"), QString("con2"), QString("COM0"),
@@ -376,6 +361,107 @@ TEST_F(EditorSaving, WithNoItemSelectedTheMenusNameNoWagon) {
     EXPECT_FALSE(ed->TrainName->isVisible());
     ed->PopupMenu1->hide();
     EXPECT_EQ(ed->PopupItemInfo, WagonInfo{});
+}
+
+TEST_F(EditorSaving, AChangeOfOnlyABoxTheSpeedOrTheCommentIsWrittenWhenAnotherDirectoryIsChosen) {
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        QByteArray want; // River as it must be on disk afterwards
+    } cases[] = {
+        {"a movement box", [&] { QTest::mouseClick(ed->ToLeftChkBx, Qt::LeftButton); },
+         lines({"OKVoor=1", "OKMidden=1", "OKAchter=1", "ToLeft=1", "ToRight=1", "Speed=90", "Loco Alpha", "Coach Beta",
+                "*River line"})},
+        {"the speed",
+         [&] {
+             ed->SpeedEdit->setFocus();
+             ed->SpeedEdit->selectAll();
+             QTest::keyClicks(ed->SpeedEdit, "75");
+         },
+         lines({"OKVoor=1", "OKMidden=1", "OKAchter=1", "ToLeft=0", "ToRight=1", "Speed=75", "Loco Alpha", "Coach Beta",
+                "*River line"})},
+        {"the comment",
+         [&] {
+             ed->CommentMemo->setFocus();
+             QTest::keyClicks(ed->CommentMemo, "Old ");
+         },
+         lines({"OKVoor=1", "OKMidden=1", "OKAchter=1", "ToLeft=0", "ToRight=1", "Speed=90", "Loco Alpha", "Coach Beta",
+                "*Old River line"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        train("Trains", "River", kRiver);
+        open();
+        loadTrain("River");
+        c.change();
+        chooseDir("Special");
+        EXPECT_EQ(trainBytes("Trains", "River"), c.want);
+        EXPECT_TRUE(ed->CurrentTrainName.isEmpty());
+        click(ed->OKBtn);
+    }
+}
+
+TEST_F(EditorSaving, ChoosingTheLoadedTrainAgainAfterAPropertyChangeWritesIt) {
+    open();
+    loadTrain("River");
+    QTest::mouseClick(ed->AtRearChkBx, Qt::LeftButton);
+    loadTrain("River");
+    EXPECT_EQ(trainBytes("Trains", "River"), lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=0", "ToRight=1",
+                                                    "Speed=90", "Loco Alpha", "Coach Beta", "*River line"}));
+    EXPECT_EQ(ed->CurrentTrainName, "River");
+    EXPECT_FALSE(ed->AtRearChkBx->isChecked());
+}
+
+TEST_F(EditorSaving, AnsweringNoToTheNameQuestionKeepsTheDialogOpen) {
+    open();
+    loadTrain("Harbour");
+    const auto before = tree();
+    for (QPushButton *command : {ed->NewBtn, ed->SaveAsBtn}) {
+        SCOPED_TRACE(str(command->objectName()));
+        loadTrain("Harbour");
+        rec.boxes.clear();
+        rec.answers = {false};
+        bool stayedOpen = false;
+        whenNameDialogShows([&](TForm8 *d) {
+            d->NameEdit->setText("River");
+            QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+            stayedOpen = d->isVisible();
+            EXPECT_EQ(d->NameEdit->text(), "River");
+            QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+        });
+        click(command);
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        EXPECT_EQ(rec.boxes[0].kind, RecordedMessage::Confirmation);
+        EXPECT_TRUE(stayedOpen);
+    }
+    EXPECT_EQ(tree(), before);
+}
+
+TEST_F(EditorSaving, RemovingATrainWhoseNeighbourIsTheFirstRowLoadsThatTrain) {
+    struct Case {
+        const char *removed, *neighbour;
+        QList<QByteArray> composition;
+    } cases[] = {
+        {"River", "Harbour", {"Coach Beta", "Coach Beta"}}, // the last row goes: the one before, row 0
+        {"Harbour", "River", {"Loco Alpha", "Coach Beta"}}, // row 0 goes: the next one moves up to it
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.removed);
+        train("Trains", "River", kRiver);
+        train("Trains", "Harbour",
+              lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=1", "ToRight=1", "Coach Beta", "Coach Beta"}));
+        open();
+        loadTrain(c.removed);
+        rec.answers = {true};
+        click(ed->RemoveBtn);
+        EXPECT_FALSE(trainExists("Trains", c.removed));
+        EXPECT_EQ(ed->TrainsCmbBox->currentIndex(), 0);
+        EXPECT_EQ(str(ed->CurrentTrainName), c.neighbour);
+        EXPECT_EQ(composition(), c.composition);
+        EXPECT_TRUE(ed->ListBox2->isEnabled());
+        EXPECT_EQ(str(ed->windowTitle()), std::string("Train editor -  - current train: ") + c.neighbour + "   (1/1)");
+        click(ed->OKBtn);
+    }
 }
 
 } // namespace

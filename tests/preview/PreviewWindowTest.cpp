@@ -171,6 +171,34 @@ TEST_F(PreviewWindowTest, MoveLettersMoveTheClickedItemWhenTheEditorAllowsIt) {
     EXPECT_EQ(picture(2)->x(), 230);
 }
 
+TEST_F(PreviewWindowTest, MovingOnAScrolledLongTrainKeepsTheScrollPosition) {
+    QList<QByteArray> train;
+    for (int i = 0; i < 3; ++i)
+        wagon("Car" + QByteArray::number(i), {200 + 10 * i, 50});
+    for (int i = 0; i < 60; ++i)
+        train << "Car" + QByteArray::number(i % 3);
+    zoom(1);
+    previewOn();
+    editor->load(train);
+    activate();
+    ASSERT_GT(form->strip.StripWidth, 12000);
+    form->PictScrlBx->setScrollPosition(5000);
+    struct Case {
+        Qt::Key letter;
+        int clicked, selected; // positions counted from 1; the item's row after the move
+    } cases[] = {{Qt::Key_L, 26, 24}, {Qt::Key_R, 25, 25}, {Qt::Key_R, 26, 26}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.clicked);
+        const QByteArray item = editor->composition()[c.clicked - 1];
+        press(c.letter);
+        click(c.clicked);
+        release(c.letter);
+        EXPECT_EQ(editor->composition()[c.selected], item);
+        EXPECT_EQ(form->PictScrlBx->scrollPosition(), 5000);
+        EXPECT_EQ(itemOf(picture(c.selected + 1)), item);
+    }
+}
+
 TEST_F(PreviewWindowTest, ThePopupMenuFollowsWhatWasClicked) {
     fourWagons();
     editor->select(3);
@@ -281,9 +309,8 @@ TEST_F(PreviewWindowTest, CopyPutsTheTrainAtNaturalSizeOnTheClipboard) {
             const QByteArray name = "Copy" + QByteArray::number(n++);
             wagon(name, size, {depth});
             names << name;
-            decoded.push_back(
-                BmpReader::read(readFileIfExists(k().WagonDir() + "\\" + name + ".bmp").value()).image.convertToFormat(
-                    QImage::Format_RGB32));
+            decoded.push_back(BmpReader::read(readFileIfExists(k().WagonDir() + "\\" + name + ".bmp").value())
+                                  .image.convertToFormat(QImage::Format_RGB32));
         }
         zoom(3); // the copy is at natural size whatever the zoom
         previewOn();
@@ -328,6 +355,15 @@ TEST_F(PreviewWindowTest, HoldingTheCopyLetterCopiesWithoutChangingTheSelection)
     markClipboard();
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() - 3, 20));
     EXPECT_TRUE(clipboardUntouched());
+    // Another letter held, a command's or none, copies nothing there.
+    for (Qt::Key other : {Qt::Key_L, Qt::Key_R, Qt::Key_D, Qt::Key_X}) {
+        SCOPED_TRACE(other);
+        press(other);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() - 3, 20));
+        release(other);
+        EXPECT_TRUE(clipboardUntouched());
+        EXPECT_EQ(editor->composition().size(), 4);
+    }
 }
 
 TEST_F(PreviewWindowTest, ACopyWithoutAPictureOrTooLargeLeavesTheClipboardAsItWas) {
@@ -389,8 +425,8 @@ TEST_F(PreviewWindowTest, TextsAndHotKeysComeFromTheLanguageAndNothingIsCutOff) 
         EXPECT_EQ(form->DeleteKey, c.del);
         EXPECT_EQ(form->CopyKey, c.copyKey);
         EXPECT_EQ(form->StretchLbl->text(), "(100%)");
-        QWidget *row[] = {form->Label1, form->ForeGrndRdBtn, form->MiddleRdBtn, form->BackGrndRdBtn,
-                          form->StretchRdBtn, form->StretchLbl};
+        QWidget *row[] = {form->Label1,        form->ForeGrndRdBtn, form->MiddleRdBtn,
+                          form->BackGrndRdBtn, form->StretchRdBtn,  form->StretchLbl};
         for (int i = 0; i < 6; ++i) {
             EXPECT_GE(row[i]->width(), row[i]->sizeHint().width()) << i;
             if (i > 0) {

@@ -3,6 +3,7 @@
 #include "tools/fixtures/DemoTrains.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -19,12 +20,20 @@ struct ProgramRun {
 
 // Runs the program without a display; a platform plugin that does not exist
 // makes any attempt to open a window end the program at once.
+// The place where the program remembers its installation; the check must
+// leave it empty.
+QString configHome() {
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
 ProgramRun runProgram(const QStringList &args, const QString &systemRoot = QString()) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     if (systemRoot.isNull())
         env.remove(QStringLiteral("KIVO_SYSTEMROOT"));
     else
@@ -75,6 +84,8 @@ TEST_F(CheckCommand, TheDemoListsItsFaultsAsTextAndAsJsonAndEndsWithOne) {
                    missing + "\"}\n]\n")
                       .toStdString());
     }
+    EXPECT_TRUE(QDir(configHome()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        << "the check remembered something";
 }
 
 TEST_F(CheckCommand, NothingWrongEndsWithZeroAndNoInstallationOrBadArgumentsWithTwo) {
