@@ -28,6 +28,8 @@ Scene::Scene(const SaverInput &input, unsigned seed, double viewWidth)
     std::uniform_real_distribution<double> first(0.0, kFirstPauseMax);
     for (double &n : nextStart_)
         n = first(rng_);
+    for (int k = 0; k < kTrackCount; ++k)
+        choose(Track(k));
 }
 
 const TrainRun *Scene::runOn(Track t) const {
@@ -53,6 +55,30 @@ int Scene::activeRuns() const {
 
 double Scene::endOf(const TrainRun &r) const { return r.start + (viewWidth_ + r.length) / r.speed; }
 
+void Scene::choose(Track t) {
+    std::vector<int> candidates;
+    for (int i = 0; i < int(input_.Trains.size()); ++i)
+        if (input_.Trains[std::size_t(i)].mayRunOn(t) && !busyElsewhere(i, t))
+            candidates.push_back(i);
+    Pick &p = pending_[int(t)];
+    p = Pick{};
+    if (candidates.empty())
+        return;
+    p.train = candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(rng_)];
+    const SaverTrain &train = input_.Trains[std::size_t(p.train)];
+    if (train.ToLeft && train.ToRight)
+        p.direction = std::uniform_int_distribution<int>(0, 1)(rng_) ? +1 : -1;
+    else
+        p.direction = train.ToRight ? +1 : -1;
+}
+
+std::optional<Scene::Upcoming> Scene::upcoming(Track t) const {
+    const Pick &p = pending_[int(t)];
+    if (active_[int(t)] >= 0 || p.train < 0)
+        return std::nullopt;
+    return Upcoming{p.train, p.direction, nextStart_[int(t)]};
+}
+
 void Scene::startRun(Track t, double at) {
     if (activeRuns() >= std::clamp(input_.Run.TrainsAtOnce, 1, kTrackCount)) {
         // As many trains as the run allows are on their way: this track
@@ -64,29 +90,26 @@ void Scene::startRun(Track t, double at) {
         nextStart_[int(t)] = first + std::uniform_real_distribution<double>(kPauseMin, kPauseMax)(rng_);
         return;
     }
-    std::vector<int> candidates;
-    bool anyAllowed = false;
-    for (int i = 0; i < int(input_.Trains.size()); ++i) {
-        if (!input_.Trains[std::size_t(i)].mayRunOn(t))
-            continue;
-        anyAllowed = true;
-        if (!busyElsewhere(i, t))
-            candidates.push_back(i);
-    }
-    if (candidates.empty()) {
+    // The train chosen when the track fell free, unless it has gone onto
+    // another track meanwhile.
+    if (pending_[int(t)].train < 0 || busyElsewhere(pending_[int(t)].train, t))
+        choose(t);
+    const Pick chosen = pending_[int(t)];
+    pending_[int(t)] = Pick{};
+    if (chosen.train < 0) {
         // Nothing for this track now; a track no train may use stays empty.
+        bool anyAllowed = false;
+        for (const SaverTrain &train : input_.Trains)
+            anyAllowed = anyAllowed || train.mayRunOn(t);
         nextStart_[int(t)] = anyAllowed ? at + 1.0 : 1e300;
         return;
     }
-    const int pick = candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(rng_)];
+    const int pick = chosen.train;
     const SaverTrain &train = input_.Trains[std::size_t(pick)];
     TrainRun r;
     r.train = pick;
     r.track = t;
-    if (train.ToLeft && train.ToRight)
-        r.direction = std::uniform_int_distribution<int>(0, 1)(rng_) ? +1 : -1;
-    else
-        r.direction = train.ToRight ? +1 : -1;
+    r.direction = chosen.direction;
     r.start = at;
     r.speed = unitsPerSecond(train.Speed > 0 ? train.Speed : kDefaultSpeed[int(t)], t) * speedFactor();
     for (int w : train.Wagons)
@@ -122,6 +145,9 @@ void Scene::advanceTo(double t) {
         if (active_[track] >= 0) {
             active_[track] = -1;
             nextStart_[track] = when + pause(rng_);
+            // The next train is chosen now, so that its pictures can be
+            // made before it comes.
+            choose(Track(track));
         } else {
             startRun(Track(track), when);
         }

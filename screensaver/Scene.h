@@ -9,6 +9,7 @@
 
 #include <QRectF>
 
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -72,6 +73,16 @@ class Scene {
     void advanceTo(double t);
     double now() const { return now_; }
 
+    // The train that comes next on a free track, its direction and when its
+    // head enters; chosen when the track fell free (it may still be chosen
+    // anew at that moment, should it have gone onto another track).
+    struct Upcoming {
+        int train;
+        int direction;
+        double at;
+    };
+    std::optional<Upcoming> upcoming(Track t) const;
+
     // The run on each track (nullptr when the track is free).
     const TrainRun *runOn(Track t) const;
     // Every run that was started so far, in order of start.
@@ -90,6 +101,7 @@ class Scene {
 
   private:
     bool busyElsewhere(int train, Track t) const;
+    void choose(Track t);
     double speedFactor() const;
     int activeRuns() const;
     // The moment the run's tail leaves the view.
@@ -102,6 +114,11 @@ class Scene {
     double now_ = 0;
     int active_[kTrackCount] = {-1, -1, -1}; // index into history_, or -1
     double nextStart_[kTrackCount] = {0, 0, 0};
+    struct Pick {
+        int train = -1;
+        int direction = +1;
+    };
+    Pick pending_[kTrackCount];
     std::vector<TrainRun> history_;
 };
 

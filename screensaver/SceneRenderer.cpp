@@ -211,7 +211,24 @@ void SceneRenderer::paint(QPainter &p, const QSize &size, const QRegion &region,
     // they enter; those further off, or gone, are let go.
     const int margin = size.width() / 4;
     const std::vector<WagonPlace> near = places(scene, size, margin);
-    keepOnly(near, size.height());
+    // The first wagon of a train that comes within the second, off screen.
+    std::vector<WagonPlace> coming;
+    for (int t = 0; t < kTrackCount; ++t)
+        if (const auto next = scene.upcoming(Track(t)); next && next->at - scene.now() < 1.0) {
+            const SaverTrain &train = scene.input().Trains[std::size_t(next->train)];
+            if (!train.Wagons.empty())
+                coming.push_back({train.Wagons.front(), Track(t), QRect(-1, -1, 0, 0), next->direction > 0});
+        }
+    {
+        std::vector<WagonPlace> kept = near;
+        kept.insert(kept.end(), coming.begin(), coming.end());
+        keepOnly(kept, size.height());
+    }
+    for (const WagonPlace &w : coming)
+        if (sprites_.find(spriteKey(w.picture, w.track, w.mirrored)) == sprites_.end()) {
+            sprite(w.picture, w.track, size.height(), w.mirrored);
+            break;
+        }
     // Of the wagons about to enter, one picture a frame is made ahead, so
     // that a train's start or a row of new wagons costs no frame more than
     // one picture's scaling; those on screen are made when drawn.

@@ -110,32 +110,26 @@ shoot main-window.png frame "$main"
 
 # The editor with a saved train and the preview window beside it. A warning
 # that the editor gives on the demo's duplicate names is answered first.
-# The box is told from the editor by its title and size.
-opened=
-for _ in 1 2 3; do
-    xdotool windowactivate --sync "$main"
-    xdotool key --clearmodifiers alt+c
-    for _ in $(seq 50); do
-        for w in $(windows_named "$kivo" '^Kivo_Vovo$'); do
-            [[ "$w" != "$main" ]] || continue
-            read -r _ _ width _ < <(rect_of "$w")
-            if ((width < 400)); then
-                xdotool windowactivate --sync "$w" key Return
-                opened=yes
-                break 2
-            fi
-        done
-        [[ -n "$(windows_named "$kivo" '^Train editor')" ]] && { opened=yes; break; }
-        sleep 0.1
-    done
-    [[ -n "$opened" ]] && break
-done
+xdotool windowactivate --sync "$main"
+xdotool key --clearmodifiers alt+c
 editor=$(window_of "$kivo" '^Train editor$')
+# The box is told from the main window by its title and from the editor by
+# its size; it comes with the editor or not at all.
+for _ in $(seq 30); do
+    for w in $(windows_named "$kivo" '^Kivo_Vovo$'); do
+        [[ "$w" != "$main" ]] || continue
+        read -r _ _ width _ < <(rect_of "$w")
+        if ((width < 400)); then
+            xdotool windowactivate --sync "$w" key Return
+            break 2
+        fi
+    done
+    sleep 0.1
+done
 preview=$(window_of "$kivo" '^Train Composition Preview$')
 sleep 0.5
 # The list of saved trains ("TrainsCmbBox" at 151, 403, 130 x 21 in the
-# editor): open it and
-# take its first train.
+# editor): open it and take its first train.
 xdotool windowactivate --sync "$editor"
 xdotool mousemove --window "$editor" 216 413 click 1
 sleep 0.5

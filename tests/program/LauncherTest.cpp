@@ -6,6 +6,7 @@
 #include "program/Kivo_Unit1.h"
 #include "program/Startup.h"
 #include "tests/support/FreshKivo.h"
+#include "tests/support/X11DisplayLock.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
 #include <QDir>
@@ -416,6 +417,7 @@ TEST_F(Launcher, TheProgramLaunchesOnAnX11DisplayAndEndsAfterTheScreensaver) {
     const QByteArray display = qgetenv("KIVO_TEST_X11_DISPLAY");
     if (display.isEmpty())
         GTEST_SKIP() << "no X server: KIVO_TEST_X11_DISPLAY is not set";
+    const test::X11DisplayLock lock(display);
     win->addScreensaver(fromAnsi(kSecond), recordingScript());
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -308,3 +308,50 @@ TEST(Catenary, NoWireCrossesTheWagonsOfAnotherTrack) {
 }
 
 } // namespace
+
+namespace {
+
+// How many trains run at once, as the run allows; and a train chosen ahead
+// is the one that comes.
+TEST(RunSettings, NoMoreTrainsAtOnceThanTheRunAllows) {
+    SaverFixture f;
+    f.addWagon("red", "Red", QColor(200, 30, 30));
+    f.addWagon("blue", "Blue", QColor(30, 60, 200));
+    f.addWagon("cyan", "Cyan", QColor(20, 180, 190));
+    for (const char *n : {"Red", "Blue", "Cyan"})
+        f.addTrain("Trains", n, {true, true, true, true, true, ""}, {n, n});
+    const SaverInput loaded = f.load();
+    for (const int limit : {1, 2, 3}) {
+        SCOPED_TRACE(limit);
+        SaverInput in = loaded;
+        in.Run.TrainsAtOnce = limit;
+        Scene scene(in, 31, 1920);
+        int most = 0;
+        int announced = 0, kept = 0;
+        for (double t = 0; t < 900; t += 0.1) {
+            std::optional<Scene::Upcoming> next[kTrackCount];
+            for (int k = 0; k < kTrackCount; ++k)
+                next[k] = scene.upcoming(Track(k));
+            const std::size_t before = scene.history().size();
+            scene.advanceTo(t);
+            int running = 0;
+            for (int k = 0; k < kTrackCount; ++k)
+                running += scene.runOn(Track(k)) != nullptr;
+            most = std::max(most, running);
+            // A run that started now on a track that had announced a train.
+            for (std::size_t i = before; i < scene.history().size(); ++i) {
+                const TrainRun &r = scene.history()[i];
+                if (next[int(r.track)]) {
+                    ++announced;
+                    kept += next[int(r.track)]->train == r.train && next[int(r.track)]->direction == r.direction;
+                }
+            }
+        }
+        EXPECT_EQ(most, limit);
+        EXPECT_GT(announced, 20);
+        // Chosen anew only when it went onto another track meanwhile.
+        EXPECT_GE(kept * 10, announced * 6);
+    }
+}
+
+} // namespace

@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QTest>
 
+#include "tests/support/X11DisplayLock.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -20,7 +22,7 @@ namespace kivo::test {
 
 class X11Client {
   public:
-    explicit X11Client(const QByteArray &display) {
+    explicit X11Client(const QByteArray &display) : lock_(display) {
         int screenNumber = 0;
         // A server that resets after its last client has gone refuses
         // connections for a moment.
@@ -227,6 +229,7 @@ class X11Client {
 
     xcb_connection_t *c_ = nullptr;
     xcb_screen_t *screen_ = nullptr;
+    X11DisplayLock lock_;
 };
 
 } // namespace kivo::test
