@@ -10,6 +10,19 @@
 
 namespace kivo::bench {
 
+// Initializes Google Benchmark with the repetitions of all cases run in a
+// random order, interleaved, unless the command line says otherwise, so that
+// a busier moment of the machine falls on the measured work and on its
+// yardstick alike.
+inline void initializeInterleaved(int argc, char **argv) {
+    static std::vector<char *> args;
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.assign(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+}
+
 class MedianReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run> &runs) override {

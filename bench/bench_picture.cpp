@@ -135,12 +135,7 @@ int main(int argc, char **argv) {
     }
     list.WagonCount = std::uint16_t(kLayoutCount);
 
-    // Interleaved unless the command line says otherwise.
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    kivo::bench::initializeInterleaved(argc, argv);
     kivo::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int i = 0; i < kLayoutCount; ++i) {

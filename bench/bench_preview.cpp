@@ -6,7 +6,9 @@
 // - Append (at most one decode + 1 ms);
 // - the copy to the clipboard beside decoding the pictures (target <= 2 x);
 // - the memory the strip adds per picture (target <= 1.2 x width x height x 4).
-// Prints the medians and the ratios against their targets at the end.
+// The cases run interleaved, in a random order, so that a busy moment of the
+// machine falls on the work and on its yardstick alike. Prints the medians
+// and the ratios against their targets at the end.
 #include "bench/MedianReporter.h"
 #include "catalogue/Kivo_List.h"
 #include "dialogs/Kivo_Unit13.h"
@@ -272,7 +274,7 @@ int main(int argc, char **argv) {
 
     const double perPicture = bytesPerPicture();
 
-    benchmark::Initialize(&argc, argv);
+    kivo::bench::initializeInterleaved(argc, argv);
     kivo::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto m = [&](const std::string &name) { return reporter.realSeconds(name); };

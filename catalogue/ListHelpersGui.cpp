@@ -164,8 +164,25 @@ void ShowCompositionItem(const QList<QByteArray> &composition, int selected, con
 
 void ShowCompositionItem(QListWidget *composition, QListWidget *available, PictureAreaWidget *area, QLabel *errorLabel,
                          QPlainTextEdit *description, WagonInfo &info) {
-    ShowCompositionItem(listItems(composition), composition->currentRow(), listItems(available), area, errorLabel,
-                        description, info);
+    // Only the selected item is converted, not both lists.
+    const int selected = composition->currentRow();
+    int index = -2;
+    if (selected >= 0 && selected < composition->count()) {
+        const QByteArray wanted = toAnsi(composition->item(selected)->text());
+        index = -1;
+        for (int i = 0; i < available->count() && index < 0; ++i)
+            if (toAnsi(available->item(i)->text()) == wanted)
+                index = i;
+    }
+    ShowCompositionItem(selected, index, area, errorLabel, description, info);
+}
+
+void ShowCompositionItem(int selected, int index, PictureAreaWidget *area, QLabel *errorLabel,
+                         QPlainTextEdit *description, WagonInfo &info) {
+    KivoList &k = kivo();
+    k.LastShownWagon = -2;
+    k.ShownCompositionIndex = selected;
+    ShowWagon(area, errorLabel, description, selected >= 0 ? index : -2, info);
 }
 
 } // namespace kivo

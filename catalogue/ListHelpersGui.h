@@ -61,6 +61,11 @@ void ShowCompositionItem(const QList<QByteArray> &composition, int selected, con
                          PictureAreaWidget *area, QLabel *errorLabel, QPlainTextEdit *description, WagonInfo &info);
 void ShowCompositionItem(QListWidget *composition, QListWidget *available, PictureAreaWidget *area, QLabel *errorLabel,
                          QPlainTextEdit *description, WagonInfo &info);
+// The same when the caller has found the selected row's catalogue position:
+// index, -1 when the catalogue lacks the item; selected -1 (no selection)
+// clears the area.
+void ShowCompositionItem(int selected, int index, PictureAreaWidget *area, QLabel *errorLabel,
+                         QPlainTextEdit *description, WagonInfo &info);
 
 // The items of a list widget as Windows-1252 texts.
 QList<QByteArray> listItems(QListWidget *list);

@@ -26,10 +26,10 @@ PictureLoadCache::~PictureLoadCache() {
 void PictureLoadCache::beginPass(const QByteArray &dirNative) {
     // A picture that nobody took since the pass before is let go; one that
     // was decoded or taken since is kept for one more pass.
-    for (Entry &e : entries_) {
-        if (!e.used)
-            e.picture.reset();
-        e.used = false;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (!it->used && !shown_.contains(it.key()))
+            it->picture.reset();
+        it->used = false;
     }
     if (notifyFd_ < 0)
         notifyFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -137,11 +137,35 @@ std::optional<BmpPicture> PictureLoadCache::decodedPicture(const QByteArray &pat
     }
     // The pixels are shared, not copied, with whoever takes them.
     it->used = true;
+    rememberShown(native);
     return it->picture;
+}
+
+void PictureLoadCache::keepShown(const QByteArray &path, const BmpPicture &picture) {
+    const QByteArray native = QFile::encodeName(nativePath(path));
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    Entry &e = entries_[native];
+    const Identity id = Identity::of(st);
+    if (!(e.id == id))
+        e = Entry{id, true, true, std::nullopt, 0, {}}; // looked at again at the next pass
+    e.loads = true;
+    e.used = true;
+    e.picture = picture;
+    rememberShown(native);
+}
+
+void PictureLoadCache::rememberShown(const QByteArray &encodedNative) {
+    shown_.removeOne(encodedNative);
+    shown_.prepend(encodedNative);
+    if (shown_.size() > kShownKept)
+        shown_.removeLast();
 }
 
 void PictureLoadCache::clear() {
     entries_.clear();
+    shown_.clear();
     decodes_ = 0;
     ++generation_;
 }

@@ -35,6 +35,11 @@ class PictureLoadCache {
     // nothing when a new pass dropped it or the file changed since. Never
     // reads the file itself.
     std::optional<BmpPicture> decodedPicture(const QByteArray &path);
+    // Keeps picture, just read from path for showing, for the showings that
+    // follow: the few pictures shown last stay while their files are
+    // unchanged, whatever the passes let go.
+    void keepShown(const QByteArray &path, const BmpPicture &picture);
+
     // The same for a file whose native path (encoded for the file system,
     // QFile::encodeName) the caller keeps because it asks about it again and
     // again: one stat when the file is unchanged. path is the Windows-style
@@ -81,6 +86,10 @@ class PictureLoadCache {
     // Windows-style path for reading it.
     const Entry *lookup(int dirFd, const char *statName, const QByteArray &encodedNative, const QByteArray &path);
     QHash<QByteArray, Entry> entries_;
+    // The encoded native paths of the pictures shown last, the latest first.
+    static constexpr int kShownKept = 8;
+    QList<QByteArray> shown_;
+    void rememberShown(const QByteArray &encodedNative);
     std::int64_t decodes_ = 0;
 };
 

@@ -34,9 +34,13 @@ bool LoadWagonPicture(WagonImageWidget *image, int index, WagonInfo &info) {
     // exists but cannot be read, or is not a bitmap, is the platform's error.
     // A picture that the train's marks have just decoded comes from the
     // cache instead of being read again.
-    std::optional<BmpPicture> read = pictureLoadCache().decodedPicture(k.WagonDir() + "\\" + info.Bitmap);
-    if (!read)
+    const QByteArray path = k.WagonDir() + "\\" + info.Bitmap;
+    std::optional<BmpPicture> read = pictureLoadCache().decodedPicture(path);
+    if (!read) {
         read = readWagonPicture(k.WagonDir(), info.Bitmap, true);
+        if (read)
+            pictureLoadCache().keepShown(path, *read);
+    }
     if (!read) {
         image->hide();
         return false;

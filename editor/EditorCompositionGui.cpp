@@ -289,7 +289,7 @@ void TForm7::UpdateErrorMarks() {
         }
     } closeDir{wagonDirFd_};
     for (int i = 0; i < n; ++i) {
-        const int p = catalogueIndexOf(toAnsi(ListBox2->item(i)->text()));
+        const int p = catalogueIndexOfText(ListBox2->item(i)->text());
         const bool sound = catalogueLoads(p);
         if (!sound)
             ++count;
@@ -314,10 +314,19 @@ void TForm7::rebuildNameIndex() {
     nameIndex_.reserve(ListBox1->count());
     QStringList names;
     names.reserve(ListBox1->count());
+    QList<QByteArray> ansi;
+    ansi.reserve(ListBox1->count());
     for (int i = ListBox1->count() - 1; i >= 0; --i) {
         names.append(ListBox1->item(i)->text());
-        nameIndex_.insert(toAnsi(names.last()), i);
+        ansi.append(toAnsi(names.last()));
+        nameIndex_.insert(ansi.last(), i);
     }
+    // A text answers as its name does: two texts of one name (a character
+    // that the code page lacks) find the same first position.
+    textIndex_.clear();
+    textIndex_.reserve(names.size());
+    for (qsizetype j = 0; j < names.size(); ++j)
+        textIndex_.insert(names[j], nameIndex_.value(ansi[j]));
     nameIndexRows_ = ListBox1->count();
     for (QListWidget *l : {ListBox1, ListBox2})
         static_cast<EditorListDelegate *>(l->itemDelegate())->setWidestOf(names);
@@ -327,6 +336,13 @@ int TForm7::catalogueIndexOf(const QByteArray &name) {
     if (nameIndexRows_ != ListBox1->count())
         rebuildNameIndex();
     return nameIndex_.value(name, -1);
+}
+
+int TForm7::catalogueIndexOfText(const QString &text) {
+    if (nameIndexRows_ != ListBox1->count())
+        rebuildNameIndex();
+    const auto it = textIndex_.constFind(text);
+    return it != textIndex_.constEnd() ? *it : nameIndex_.value(toAnsi(text), -1);
 }
 
 QByteArray TForm7::markOf(int i) const {
@@ -569,11 +585,15 @@ void TForm7::showCompositionSafely() {
     CompositionItemInfo = WagonInfo{};
     compositionMemo_->clear();
     try {
-        ShowCompositionItem(ListBox2, ListBox1, PictPnl, ErrorLbl, compositionMemo_, CompositionItemInfo);
+        // The selected item is found in the index of the available names,
+        // not by a search through copies of both lists.
+        const int sel = ListBox2->currentRow();
+        const int index = sel >= 0 && sel < ListBox2->count() ? catalogueIndexOfText(ListBox2->item(sel)->text()) : -2;
+        ShowCompositionItem(sel, index, PictPnl, ErrorLbl, compositionMemo_, CompositionItemInfo);
     } catch (const PlatformError &) {
         // A picture in a foreign format counts as one that does not load.
         const int sel = selectedRow(ListBox2);
-        const int p = sel >= 0 ? catalogueIndexOf(toAnsi(ListBox2->item(sel)->text())) : -1;
+        const int p = sel >= 0 ? catalogueIndexOfText(ListBox2->item(sel)->text()) : -1;
         if (p >= 0 && catalogueLoads(p))
             throw;
         showPictureError(CompositionItemInfo);

@@ -15,6 +15,7 @@
 #include "platform/WindowPlacementGui.h"
 #include "preview/Kivo_Unit10.h"
 #include "preview/PreviewStripGui.h"
+#include "settings/HelpTexts.h"
 #include "settings/Kivo_Unit2.h"
 #include "settings/Language.h"
 
@@ -304,7 +305,7 @@ void TForm7::done(int r) {
 
 void TForm7::OKBtnClick() { done(QDialog::Accepted); }
 
-void TForm7::HelpBtnClick() { showHelpTopics(kivo().start.SystemRootDir, kivo().HelpFile); }
+void TForm7::HelpBtnClick() { showHelpInCurrentLanguage(QStringLiteral("editor")); }
 
 void TForm7::keyPressEvent(QKeyEvent *e) {
     // The editor has no Cancel: Escape closes nothing here.

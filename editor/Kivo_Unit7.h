@@ -223,6 +223,9 @@ class TForm7 : public QDialog, public CompositionEditor {
     // The catalogue position of a wagon name: the first available item equal
     // to it, case counted; -1 when none. From an index built at each opening.
     int catalogueIndexOf(const QByteArray &name);
+    // The same for a name as a list shows it, without converting it when it
+    // is one of the available items' texts.
+    int catalogueIndexOfText(const QString &text);
     // The mark of composition item i ("E" or empty).
     QByteArray markOf(int i) const;
 
@@ -295,6 +298,7 @@ class TForm7 : public QDialog, public CompositionEditor {
     QPlainTextEdit *availableMemo_ = nullptr;   // description of the available item shown
     QPlainTextEdit *compositionMemo_ = nullptr; // description of the composition item shown
     QHash<QByteArray, int> nameIndex_;
+    QHash<QString, int> textIndex_; // each available item's text: its name's catalogue position
     // The picture file of each catalogue position: Windows-style and native.
     struct PicturePath {
         QByteArray bitmap, path, native, base;

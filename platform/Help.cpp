@@ -25,6 +25,11 @@ std::list<QProcess *> &viewers() {
 
 QString report(const QByteArray &text, const QString &detail) { return fromAnsi(text) + QLatin1Char('\n') + detail; }
 
+GuideViewer &guideViewer() {
+    static GuideViewer viewer;
+    return viewer;
+}
+
 void startViewer(const HelpCommand &cmd, const HelpTexts &texts) {
     auto *p = new QProcess;
     // Listed until the object is gone, so that one whose deletion is still
@@ -63,19 +68,49 @@ QString helpFilePath(const QByteArray &systemRootDir, const QByteArray &helpFile
     return nativePath(systemRootDir + "\\" + helpFile);
 }
 
-void showHelpTopics(const QByteArray &systemRootDir, const QByteArray &helpFile, const HelpTexts &texts) {
+QString guideLanguage(const QByteArray &languageName) {
+    if (languageName == "Deutsch")
+        return QStringLiteral("de");
+    if (languageName == "Nederlands")
+        return QStringLiteral("nl");
+    return QStringLiteral("en");
+}
+
+QUrl guideUrl(const QByteArray &systemRootDir, const QString &language, const QString &topic) {
+    QUrl url;
+    const QString installed = systemRootDir.isEmpty()
+                                  ? QString()
+                                  : nativePath(systemRootDir + "\\KIVO\\help\\" + language.toLatin1() + "\\index.html");
+    if (!installed.isEmpty() && QFileInfo(installed).isFile())
+        url = QUrl::fromLocalFile(installed);
+    else
+        url = QUrl(QStringLiteral("qrc:/kivo/help/%1/index.html").arg(language));
+    url.setFragment(topic);
+    return url;
+}
+
+void setGuideViewer(GuideViewer viewer) { guideViewer() = std::move(viewer); }
+
+void showHelp(const QByteArray &systemRootDir, const QByteArray &helpFile, const QString &topic,
+              const QByteArray &languageName, const HelpTexts &texts) {
+    const auto which = [](const QString &name) { return QStandardPaths::findExecutable(name); };
+    // An installation's own help file, where Wine's help viewer can show it.
     const QString file = helpFilePath(systemRootDir, helpFile);
-    const HelpCommand cmd = helpCommand(file, [](const QString &name) { return QStandardPaths::findExecutable(name); });
-    QStringList missing;
-    if (!QFileInfo(file).isFile())
-        missing << report(texts.noFile, file);
-    if (cmd.program.isEmpty())
-        missing << fromAnsi(texts.noViewer);
-    if (!missing.isEmpty()) {
-        messages().information(missing.join(QLatin1Char('\n')));
+    if (const QString winHelp = which(QStringLiteral("winhlp32")); !winHelp.isEmpty() && QFileInfo(file).isFile()) {
+        startViewer({winHelp, {file}}, texts);
         return;
     }
-    startViewer(cmd, texts);
+    const QUrl guide = guideUrl(systemRootDir, guideLanguage(languageName), topic);
+    if (guideViewer()) {
+        guideViewer()(guide);
+        return;
+    }
+    const QString opener = which(QStringLiteral("xdg-open"));
+    if (opener.isEmpty() || !guide.isLocalFile()) {
+        messages().information(fromAnsi(texts.noViewer));
+        return;
+    }
+    startViewer({opener, {guide.toString()}}, texts);
 }
 
 } // namespace kivo

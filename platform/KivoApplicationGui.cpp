@@ -1,5 +1,7 @@
 #include "platform/KivoApplicationGui.h"
 
+#include "platform/Help.h"
+#include "platform/HelpBrowserGui.h"
 #include "platform/Messages.h"
 #include "platform/MessagesGui.h"
 #include "platform/WindowPlacementGui.h"
@@ -43,6 +45,8 @@ KivoApplication::KivoApplication(int &argc, char **argv) : QApplication(argc, ar
     // Message boxes and the standard dialogs stay inside the screen with
     // their frames, as the windows that place themselves do.
     keepAllWindowsInside();
+    // The program's own guide opens in a window of ours.
+    setGuideViewer(&showGuideWindow);
 }
 
 QFont KivoApplication::programFont() {
@@ -53,6 +57,7 @@ QFont KivoApplication::programFont() {
 }
 
 KivoApplication::~KivoApplication() {
+    delete guideWindow();
     if (&messages() == &gBoxes)
         setMessages(nullptr);
 }

@@ -12,10 +12,10 @@ HelpTexts helpTexts(const LanguagePass &pass) {
     return t;
 }
 
-void showHelpInCurrentLanguage() {
+void showHelpInCurrentLanguage(const QString &topic) {
     const KivoList &k = kivo();
     const HelpTexts texts = helpTexts(LanguagePass(k.LanguageFile(), k.settings.CurrentLanguage));
-    showHelpTopics(k.start.SystemRootDir, k.HelpFile, texts);
+    showHelp(k.start.SystemRootDir, k.HelpFile, topic, k.settings.CurrentLanguage, texts);
 }
 
 } // namespace kivo

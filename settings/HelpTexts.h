@@ -8,7 +8,8 @@ namespace kivo {
 
 HelpTexts helpTexts(const LanguagePass &pass);
 
-// Looks the texts up in the current language and shows the help's topics.
-void showHelpInCurrentLanguage();
+// Looks the texts up in the current language and shows the help at the
+// topic (one of guideTopics()).
+void showHelpInCurrentLanguage(const QString &topic);
 
 } // namespace kivo

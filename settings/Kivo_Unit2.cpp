@@ -323,7 +323,7 @@ void TForm2::AboutBtnClick() {
         forms().Form6->exec();
 }
 
-void TForm2::HelpBtnClick() { showHelpInCurrentLanguage(); }
+void TForm2::HelpBtnClick() { showHelpInCurrentLanguage(QStringLiteral("main")); }
 
 void TForm2::PriorityChkBxClick() { kivo().settings.Kiv2Priority = PriorityChkBx->isChecked(); }
 

@@ -4,10 +4,13 @@
 
 #include "catalogue/PictureAreaWidget.h"
 #include "catalogue/PictureFacts.h"
+#include "catalogue/PictureLoadCache.h"
 #include "catalogue/PicturesGui.h"
 #include "catalogue/ScrollBoxWidget.h"
 #include "catalogue/WagonImageWidget.h"
+#include "catalogue/WagonPicture.h"
 #include "platform/BmpReader.h"
+#include "platform/Files.h"
 #include "platform/PlatformError.h"
 #include "tools/fixtures/BmpWriter.h"
 
@@ -462,4 +465,43 @@ TEST(WagonImage, PicturesLoadUnderAFolderOutsideWindows1252) {
     WagonInfo info;
     ASSERT_TRUE(LoadWagonPicture(&w, 0, info));
     EXPECT_EQ(info.PictureFacts, "8 x 8 x 8 bpp");
+}
+
+// A picture shown again is taken from the cache while its file is unchanged,
+// across the passes of the train's marks; the cache holds the eight shown
+// last, and a changed file is read again.
+TEST_F(PicturesTest, APictureShownAgainIsNotReadAgainWhileItsFileIsUnchanged) {
+    pictureLoadCache().clear();
+    std::vector<int> rows;
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray file = "shown" + QByteArray::number(i) + ".bmp";
+        dir.write(QString::fromLatin1(file), writeBmp(picture(20 + i, 10), {8}));
+        rows.push_back(addRow(file, "Coach " + QByteArray::number(i)));
+    }
+    const QByteArray wagonDir = QFile::encodeName(nativePath(dir.k().WagonDir()));
+    auto show = [&](int row) {
+        WagonInfo info;
+        const std::int64_t before = pictureFilesOpened();
+        EXPECT_TRUE(LoadWagonPicture(&image, rows[std::size_t(row)], info));
+        EXPECT_EQ(image.size(), QSize(20 + row, 10));
+        // Passes of the marks in between, as edits make them.
+        for (int pass = 0; pass < 3; ++pass)
+            pictureLoadCache().beginPass(wagonDir);
+        return pictureFilesOpened() - before; // files read for the showing
+    };
+    EXPECT_EQ(show(0), 1);
+    EXPECT_EQ(show(1), 1);
+    EXPECT_EQ(show(0), 0) << "taken from the cache";
+    for (int row = 1; row < 9; ++row)
+        show(row);
+    EXPECT_EQ(show(8), 0);
+    EXPECT_EQ(show(0), 1) << "eight others were shown since";
+    // Another picture under the same name is read again.
+    dir.write("shown0.bmp", writeBmp(picture(40, 10), {8}));
+    WagonInfo info;
+    const std::int64_t before = pictureFilesOpened();
+    EXPECT_TRUE(LoadWagonPicture(&image, rows[0], info));
+    EXPECT_EQ(pictureFilesOpened() - before, 1);
+    EXPECT_EQ(image.size(), QSize(40, 10));
+    pictureLoadCache().clear();
 }

@@ -1,17 +1,21 @@
 // The main window as a keyboard user and a careful reader meet it: Enter and
 // Escape from every control, the help's reports, the placement, every setting
 // carried through OK from its own value, and every text from its own key.
+#include "platform/Help.h"
+#include "platform/HelpBrowserGui.h"
 #include "tests/settings/MainWindowFixture.h"
 #include "tools/fixtures/LanguageFileText.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -227,39 +231,58 @@ const QByteArray kHelpLanguages = "[Languages]\r\nCount=2\r\n1=English\r\n2=Deut
 
 } // namespace
 
-TEST_F(MainWindowTest, HelpSaysWhichOfViewerAndFileIsMissingInTheCurrentLanguage) {
+// Records the guide's pages instead of showing them, for one test.
+struct GuideRecorder {
+    explicit GuideRecorder(GuideViewer viewer) { setGuideViewer(std::move(viewer)); }
+    ~GuideRecorder() { setGuideViewer(&showGuideWindow); }
+};
+
+TEST_F(MainWindowTest, WithoutTheInstallationsHelpFileOrItsViewerTheGuideOpensAtTheMainTopicInTheLanguage) {
     QTemporaryDir bin;
     OwnPath path(bin.path());
     install({true, true, true}, kControlIni, kHelpLanguages);
     const QString file = windowsDir + "/Kivo/hilfe.hlp";
+    QList<QUrl> shown;
+    const GuideRecorder recorder([&](const QUrl &url) { shown << url; });
     auto w = makeWindow();
     struct Case {
         const char *language;
-        bool viewer, helpFile;
-        QString box;
+        bool winHelp, helpFile;
+        const char *page;
     };
     const Case cases[] = {
-        {"Deutsch", false, false, "Keine Hilfedatei:\n" + file + "\nKein Hilfeprogramm."},
-        {"Deutsch", false, true, "Kein Hilfeprogramm."},
-        {"Deutsch", true, false, "Keine Hilfedatei:\n" + file},
-        {"English", false, false,
-         "Help file not found:\n" + windowsDir + "/Kivo/Kivo_Vovo.hlp\nNo help viewer found (winhlp32 or xdg-open)."},
+        {"Deutsch", false, false, "qrc:/kivo/help/de/index.html#main"},
+        {"Deutsch", false, true, "qrc:/kivo/help/de/index.html#main"},
+        {"Deutsch", true, false, "qrc:/kivo/help/de/index.html#main"},
+        {"English", false, false, "qrc:/kivo/help/en/index.html#main"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.language) + (c.viewer ? " viewer" : "") + (c.helpFile ? " file" : ""));
+        SCOPED_TRACE(std::string(c.language) + (c.winHelp ? " viewer" : "") + (c.helpFile ? " file" : ""));
         chooseLanguage(*w, c.language);
         QFile::remove(file);
-        QFile::remove(bin.path() + "/xdg-open");
+        QFile::remove(bin.path() + "/winhlp32");
         if (c.helpFile)
             builder->writeFile("Kivo/hilfe.hlp", "help");
-        if (c.viewer)
-            writeScript(bin.path() + "/xdg-open", "#!/bin/sh\nexit 0\n");
+        // A viewer that would tell on itself.
+        if (c.winHelp)
+            writeScript(bin.path() + "/winhlp32", "#!/bin/sh\nexit 7\n");
         boxes.boxes.clear();
+        shown.clear();
         QTest::mouseClick(w->HelpBtn, Qt::LeftButton);
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].kind, RecordedMessage::Information);
-        EXPECT_EQ(boxes.boxes[0].text, c.box);
+        EXPECT_EQ(shown, QList<QUrl>{QUrl(QString::fromLatin1(c.page))});
+        QTest::qWait(0);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.texts().join('\n').toStdString();
     }
+    // The installation's copy of the guide goes first.
+    builder->writeFile("Kivo/help/de/index.html", "<html><body><h2 id=\"main\">Hauptfenster</h2></body></html>");
+    chooseLanguage(*w, "Deutsch");
+    shown.clear();
+    QTest::mouseClick(w->HelpBtn, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].isLocalFile());
+    EXPECT_EQ(QFileInfo(shown[0].toLocalFile()).canonicalFilePath(),
+              QFileInfo(windowsDir + "/Kivo/help/de/index.html").canonicalFilePath());
+    EXPECT_EQ(shown[0].fragment(), "main");
 }
 
 TEST_F(MainWindowTest, HelpStartsTheViewerOnTheFileAndReportsAViewerThatFails) {

@@ -104,6 +104,7 @@ TEST_F(Install, EveryFileIsInItsPlaceUnderTheApplicationId) {
         "share/applications/" + id() + ".desktop",
         "share/metainfo/" + id() + ".metainfo.xml",
         "share/man/man1/Kivo_Vovo.1",
+        "share/man/man6/kivo_screensaver.6",
         "share/xscreensaver/config/kivo_screensaver.xml",
     };
     for (const QString &file : files)
@@ -151,10 +152,13 @@ TEST_F(Install, TheDesktopsValidatorsAcceptIt) {
     EXPECT_EQ(tree.exitCode, 0) << tree.output.constData();
 }
 
-TEST_F(Install, TheManualPageFormatsWithoutWarnings) {
-    const ToolRun groff = runTool("groff", {"-man", "-ww", "-z", "-Tutf8", installed("share/man/man1/Kivo_Vovo.1")});
-    if (!groff.found)
-        GTEST_SKIP() << "groff is not installed";
-    EXPECT_EQ(groff.exitCode, 0);
-    EXPECT_TRUE(groff.output.isEmpty()) << groff.output.constData();
+TEST_F(Install, TheManualPagesFormatWithoutWarnings) {
+    for (const char *page : {"share/man/man1/Kivo_Vovo.1", "share/man/man6/kivo_screensaver.6"}) {
+        SCOPED_TRACE(page);
+        const ToolRun groff = runTool("groff", {"-man", "-ww", "-z", "-Tutf8", installed(QLatin1String(page))});
+        if (!groff.found)
+            GTEST_SKIP() << "groff is not installed";
+        EXPECT_EQ(groff.exitCode, 0);
+        EXPECT_TRUE(groff.output.isEmpty()) << groff.output.constData();
+    }
 }
