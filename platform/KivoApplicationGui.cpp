@@ -4,6 +4,7 @@
 #include "platform/HelpBrowserGui.h"
 #include "platform/Messages.h"
 #include "platform/MessagesGui.h"
+#include "platform/TabOrderGui.h"
 #include "platform/WindowPlacementGui.h"
 #include "resources/Artwork.h"
 
@@ -45,6 +46,8 @@ KivoApplication::KivoApplication(int &argc, char **argv) : QApplication(argc, ar
     // Message boxes and the standard dialogs stay inside the screen with
     // their frames, as the windows that place themselves do.
     keepAllWindowsInside();
+    // Tab goes through every window in reading order.
+    keepTabOrderByReading();
     // The program's own guide opens in a window of ours.
     setGuideViewer(&showGuideWindow);
 }

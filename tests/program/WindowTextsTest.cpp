@@ -12,6 +12,7 @@
 #include "program/Startup.h"
 #include "tests/support/FreshKivo.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/TabWalk.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
 #include <QApplication>
@@ -136,6 +137,29 @@ TEST_P(ConfigurationWindows, EveryControlMessageBoxAndHintUsesTheProgramsFont) {
         EXPECT_EQ(c->font().family(), family) << c->metaObject()->className();
     EXPECT_EQ(QToolTip::font().family(), family);
     EXPECT_EQ(QToolTip::font().pixelSize(), KivoApplication::programFont().pixelSize());
+}
+
+TEST_P(ConfigurationWindows, TabGoesThroughEveryWindowInReadingOrder) {
+    forEachWindowShown([](QWidget *w) {
+        const QStringList faults = test::tabOrderFaults(w);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    });
+}
+
+TEST_P(ConfigurationWindows, TabGoesThroughTheEditorInReadingOrderWithATrainLoaded) {
+    // A loaded train enables the lists, the properties and the commands.
+    TForm7 *editor = forms().Form7;
+    ASSERT_NE(editor, nullptr);
+    editor->show();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    ASSERT_GT(editor->TrainsCmbBox->count(), 0);
+    editor->TrainsCmbBox->setCurrentIndex(0);
+    emit editor->TrainsCmbBox->activated(0);
+    ASSERT_TRUE(editor->ListBox1->isEnabled());
+    const QStringList faults = test::tabOrderFaults(editor);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    editor->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoLanguages, ConfigurationWindows, ::testing::Values("English", "Deutsch", "Nederlands"),
