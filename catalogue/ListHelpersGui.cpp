@@ -148,7 +148,16 @@ void ShowCatalogueItem(const QList<QByteArray> &list, int selected, PictureAreaW
 
 void ShowCatalogueItem(QListWidget *list, PictureAreaWidget *area, QLabel *errorLabel, QPlainTextEdit *description,
                        WagonInfo &info) {
-    ShowCatalogueItem(listItems(list), list->currentRow(), area, errorLabel, description, info);
+    // As the version on a list of names, converting only the selected one.
+    KivoList &k = kivo();
+    const int selected = list->currentRow();
+    if (selected == k.LastShownWagon)
+        return;
+    if (selected < 0 || selected >= list->count())
+        return;
+    k.ShownCompositionIndex = -2;
+    k.LastShownWagon = FindFileItem(k.DescrListBox, toAnsi(list->item(selected)->text()));
+    ShowWagon(area, errorLabel, description, k.LastShownWagon, info);
 }
 
 void ShowCompositionItem(const QList<QByteArray> &composition, int selected, const QList<QByteArray> &available,
