@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer with leak detection,
-# and each fuzz target on its regression corpus and for a fixed number of
-# runs from a fixed seed. Exits non-zero when anything fails.
+# Checks the format of the sources, builds everything and runs every test:
+# the normal build, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer with leak detection, and each fuzz target on its
+# regression corpus and for a fixed number of runs from a fixed seed. Exits
+# non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh || exit 1
@@ -66,6 +67,9 @@ run_suite() { # name build-dir cmake-args...
   grep -E -A200 "tests passed|tests failed" "$dir/ctest.log" | grep -v -e '^$' -e 'Total Test time' || tail -n 60 "$dir/ctest.log"
   [ $rc -eq 0 ] || { grep -E -B5 -A40 '\*\*\*Failed|\*\*\*Exception|Timeout' "$dir/ctest.log" | head -n 300; status=1; }
 }
+
+echo "=== format ==="
+./tools/check-format.sh || status=1
 
 mkdir -p build build-asan build-fuzz
 run_suite "tests" build -DCMAKE_BUILD_TYPE=RelWithDebInfo

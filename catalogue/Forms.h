@@ -3,8 +3,19 @@
 // the windows reach each other through these pointers, which stay null for a
 // window that the mode does not create.
 namespace kivo {
-class TForm1; class TForm2; class TForm3; class TForm4; class TForm5; class TForm6; class TForm7;
-class TForm8; class TForm9; class TForm10; class TForm11; class TForm12; class TForm13;
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+class TForm7;
+class TForm8;
+class TForm9;
+class TForm10;
+class TForm11;
+class TForm12;
+class TForm13;
 
 struct Forms {
     TForm1 *Form1 = nullptr;

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-
 namespace kivo {
 
 WagonImageWidget::WagonImageWidget(QWidget *parent) : QWidget(parent) { resize(0, 0); }

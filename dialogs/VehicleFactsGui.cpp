@@ -19,8 +19,8 @@ QLabel *dialog_controls::label(QWidget *parent, const char *name, int left, int 
 DescriptionMemo buildDescriptionMemo(QWidget *parent, const QRect &geometry) {
     using dialog_controls::place;
     DescriptionMemo m;
-    m.KommPnl = place(new QFrame(parent), "KommPnl", geometry.left(), geometry.top(), geometry.width(),
-                      geometry.height());
+    m.KommPnl =
+        place(new QFrame(parent), "KommPnl", geometry.left(), geometry.top(), geometry.width(), geometry.height());
     m.KommPnl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m.Kommpnl2 = place(new QFrame(m.KommPnl), "Kommpnl2", 7, 1, geometry.width() - 9, geometry.height() - 2);
     m.KommMemo1 = new QPlainTextEdit(m.Kommpnl2);

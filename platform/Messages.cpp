@@ -7,7 +7,7 @@ namespace {
 
 // Used until a window system exists: writes to stderr, answers No.
 class ConsoleMessages final : public MessageSeam {
-public:
+  public:
     void information(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     bool confirm(const QString &text) override {
         std::fprintf(stderr, "%s\n", qPrintable(text));

@@ -7,7 +7,7 @@
 namespace kivo {
 
 class MessageSeam {
-public:
+  public:
     virtual ~MessageSeam() = default;
     // An information box with one OK button.
     virtual void information(const QString &text) = 0;

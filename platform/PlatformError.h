@@ -10,7 +10,7 @@
 namespace kivo {
 
 class PlatformError : public std::runtime_error {
-public:
+  public:
     explicit PlatformError(const QString &message, const QString &reason = QString())
         : std::runtime_error(message.toStdString()), message_(message), reason_(reason) {}
     const QString &message() const { return message_; }
@@ -18,7 +18,7 @@ public:
     // message has none of its own.
     const QString &reason() const { return reason_; }
 
-private:
+  private:
     QString message_;
     QString reason_;
 };
@@ -26,7 +26,7 @@ private:
 // A stream that ends before the data it announced (a truncated picture).
 // Callers that handle this case catch it; everything else is a PlatformError.
 class StreamReadError : public PlatformError {
-public:
+  public:
     using PlatformError::PlatformError;
 };
 

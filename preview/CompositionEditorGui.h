@@ -19,17 +19,17 @@ class CompositionEditor {
   public:
     virtual ~CompositionEditor() = default;
 
-    virtual QWidget *editorWindow() = 0;             // the editor's own window
-    virtual QListWidget *compositionList() = 0;      // ListBox2: the composition, one item per wagon
-    virtual QListWidget *availableList() = 0;        // ListBox1: every catalogue row in catalogue order
-    virtual bool savedTrainSelected() const = 0;     // TrainsCmbBox shows a saved train
-    virtual QCheckBox *previewCheckBox() = 0;        // PreviewChkBx
-    virtual QAbstractButton *moveLeftButton() = 0;   // UpSpdBtn
-    virtual QAbstractButton *moveRightButton() = 0;  // DownSpdBtn
-    virtual QAbstractButton *removeButton() = 0;     // RemSpdBtn
-    virtual QAction *trainNameItem() = 0;            // the menu item TrainName (caption: item last shown)
-    virtual const WagonInfo &popupItemInfo() const = 0;      // PopupItemInfo
-    virtual QByteArray popupItemDescription() const = 0;     // its description text, CR LF lines
+    virtual QWidget *editorWindow() = 0;                 // the editor's own window
+    virtual QListWidget *compositionList() = 0;          // ListBox2: the composition, one item per wagon
+    virtual QListWidget *availableList() = 0;            // ListBox1: every catalogue row in catalogue order
+    virtual bool savedTrainSelected() const = 0;         // TrainsCmbBox shows a saved train
+    virtual QCheckBox *previewCheckBox() = 0;            // PreviewChkBx
+    virtual QAbstractButton *moveLeftButton() = 0;       // UpSpdBtn
+    virtual QAbstractButton *moveRightButton() = 0;      // DownSpdBtn
+    virtual QAbstractButton *removeButton() = 0;         // RemSpdBtn
+    virtual QAction *trainNameItem() = 0;                // the menu item TrainName (caption: item last shown)
+    virtual const WagonInfo &popupItemInfo() const = 0;  // PopupItemInfo
+    virtual QByteArray popupItemDescription() const = 0; // its description text, CR LF lines
 
     // The editor's handlers, run as if the user had used the editor's control.
     virtual void UpSpdBtnClick() = 0;      // move the selected item left

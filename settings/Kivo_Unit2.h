@@ -18,7 +18,7 @@ class ProfileFile;
 
 class TForm2 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm2(QWidget *parent = nullptr);
 
     QLabel *Image1;
@@ -51,16 +51,16 @@ public:
     // The screensaver's own options as the three check boxes hold them.
     ScreensaverOptions options() const;
 
-signals:
+  signals:
     // The window has closed (by OK or by its close box): the program ends.
     void closed();
 
-protected:
+  protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
-private:
+  private:
     void buildLanguageList();
     // Looks up the texts of CurrentLanguage; from file when the caller has
     // just read the language file, else from a read of its own.

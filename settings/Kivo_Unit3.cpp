@@ -36,9 +36,7 @@ TForm3::TForm3(QWidget *parent) : BlackAboutBoxWidget(QStringLiteral("Brenmark")
         Panel1->findChild<QLabel *>(QStringLiteral("Label%1").arg(i))->setAlignment(Qt::AlignHCenter);
 }
 
-void TForm3::loadPictures() {
-    Image1->setPixmap(QPixmap::fromImage(sponsorLogo()));
-}
+void TForm3::loadPictures() { Image1->setPixmap(QPixmap::fromImage(sponsorLogo())); }
 
 TForm3::~TForm3() {
     if (forms().Form3 == this)

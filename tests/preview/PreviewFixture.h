@@ -54,7 +54,8 @@ class PreviewFixture : public ::testing::Test {
     // A catalogue row named name whose picture is written at the given depth.
     int wagon(const QByteArray &name, QSize size, fixtures::BmpOptions options = {24}) {
         const QByteArray file = name + ".bmp";
-        dir.write(QString::fromLatin1(file), fixtures::writeBmp(wagonImage(size.width(), size.height(), seed++), options));
+        dir.write(QString::fromLatin1(file),
+                  fixtures::writeBmp(wagonImage(size.width(), size.height(), seed++), options));
         return row(name, file);
     }
     // A row whose picture file is a PNG: a format the bitmap reader does not know.

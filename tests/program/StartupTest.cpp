@@ -1,5 +1,5 @@
-#include "platform/Ansi.h"
 #include "program/Startup.h"
+#include "platform/Ansi.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +9,13 @@
 using namespace kivo;
 
 TEST(Startup, ModeLetterIsTheSecondCharacterUpperCased) {
-    struct Case { QList<QByteArray> args; char mode; };
+    struct Case {
+        QList<QByteArray> args;
+        char mode;
+    };
     const Case cases[] = {
-        {{"/s"}, 'S'},     {{"/S"}, 'S'},      {{"-S"}, 'S'}, {{"/s:1"}, 'S'}, {{"/c:4711"}, 'C'},
-        {{"/p", "1234"}, 'P'}, {{"/P:1234"}, 'P'}, {{"x"}, ' '},  {{}, ' '},      {{"/a"}, 'A'},
-        {{"/\xe4"}, '\xe4'},
+        {{"/s"}, 'S'},      {{"/S"}, 'S'}, {{"-S"}, 'S'}, {{"/s:1"}, 'S'}, {{"/c:4711"}, 'C'},  {{"/p", "1234"}, 'P'},
+        {{"/P:1234"}, 'P'}, {{"x"}, ' '},  {{}, ' '},     {{"/a"}, 'A'},   {{"/\xe4"}, '\xe4'},
     };
     for (const auto &c : cases)
         EXPECT_EQ(modeLetter(c.args), c.mode) << (c.args.isEmpty() ? "" : c.args.first().constData());
@@ -25,10 +27,8 @@ TEST(Startup, InstallationFacts) {
         bool installed, both, dataExists;
     };
     const Case cases[] = {
-        {false, false, false, false, false, false, false},
-        {false, true, true, false, true, false, true},
-        {true, false, true, false, true, false, true},
-        {true, true, true, false, true, true, true},
+        {false, false, false, false, false, false, false}, {false, true, true, false, true, false, true},
+        {true, false, true, false, true, false, true},     {true, true, true, false, true, true, true},
         {true, true, false, true, true, true, false}, // "Kivo" is a plain file
     };
     for (const auto &c : cases) {

@@ -3,21 +3,21 @@
 #include "platform/Files.h"
 #include "resources/Artwork.h"
 #include "resources/PreviewPicture.h"
-#include "tools/artwork/ArtworkDrawing.h"
 #include "settings/Kivo_Unit3.h"
 #include "settings/Kivo_Unit4.h"
 #include "settings/Kivo_Unit6.h"
 #include "tests/support/FreshKivo.h"
+#include "tools/artwork/ArtworkDrawing.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QWindow>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 

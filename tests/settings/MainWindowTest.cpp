@@ -1,11 +1,11 @@
-#include "tests/settings/MainWindowFixture.h"
 #include "catalogue/Kivo_List.h"
 #include "platform/Ansi.h"
 #include "program/Startup.h"
+#include "resources/Artwork.h"
 #include "settings/Kivo_Unit2.h"
+#include "tests/settings/MainWindowFixture.h"
 #include "tests/support/FreshKivo.h"
 #include "tests/support/MessageRecorder.h"
-#include "resources/Artwork.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
 #include <QCheckBox>
@@ -29,7 +29,10 @@ using namespace kivo::test;
 TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
     install();
     auto w = makeWindow();
-    struct Place { const char *name; QRect rect; };
+    struct Place {
+        const char *name;
+        QRect rect;
+    };
     const Place places[] = {
         {"Image1", {0, 0, 318, 323}},          {"NewSeasonChkBx", {208, 10, 159, 15}},
         {"CatenaryChkBx", {208, 25, 159, 15}}, {"FastComputerChkBx", {208, 40, 159, 15}},
@@ -190,8 +193,14 @@ TEST_F(MainWindowTest, InstallationMessagesAndEnablingRules) {
     const Case cases[] = {
         {{true, true, true}, "", true, true},
         {{false, false, false}, "No installation of KIVO screensaver found.", false, false},
-        {{true, false, false}, "KIVO screensaver is not properly installed:\nKIVO subdirectory not found\nin directory ", false, false},
-        {{false, false, true}, "KIVO screensaver is not properly installed:\nKIVO.scr not found\nin directory ", true, false},
+        {{true, false, false},
+         "KIVO screensaver is not properly installed:\nKIVO subdirectory not found\nin directory ",
+         false,
+         false},
+        {{false, false, true},
+         "KIVO screensaver is not properly installed:\nKIVO.scr not found\nin directory ",
+         true,
+         false},
     };
     for (const auto &c : cases) {
         boxes.boxes.clear();
@@ -256,7 +265,7 @@ TEST_F(MainWindowTest, NoSettingsFileGivesTheDefaults) {
 namespace {
 // Notes the cursor of a button at the moment a box is shown.
 class CursorAtBox final : public MessageSeam {
-public:
+  public:
     explicit CursorAtBox(QWidget *b) : button(b) { previous = setMessages(this); }
     ~CursorAtBox() override { setMessages(previous); }
     CursorAtBox(const CursorAtBox &) = delete;

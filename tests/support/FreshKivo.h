@@ -5,7 +5,7 @@
 namespace kivo::test {
 
 class FreshKivo {
-public:
+  public:
     FreshKivo() { previous_ = setKivo(&list); }
     ~FreshKivo() { setKivo(previous_); }
     FreshKivo(const FreshKivo &) = delete;
@@ -13,7 +13,7 @@ public:
 
     KivoList list;
 
-private:
+  private:
     KivoList *previous_ = nullptr;
 };
 
