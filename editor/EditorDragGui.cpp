@@ -205,11 +205,11 @@ void EditorDrag::finish(bool drop, QPoint globalPos) {
     const Target t = targetAt(globalPos);
     guarded([&] {
         if (source.place == Place::Available) {
-            if (t.place == Place::Composition || t.place == Place::Strip)
+            if (t.inTrain())
                 editor_->DropAvailableItem(source.index, t.at);
         } else if (t.place == Place::Available) {
             editor_->DropOutCompositionItem(source.index);
-        } else if (t.place == Place::Composition || t.place == Place::Strip) {
+        } else if (t.inTrain()) {
             editor_->DropCompositionItem(source.index, t.at);
         }
     });
@@ -244,7 +244,7 @@ bool EditorDrag::eventFilter(QObject *watched, QEvent *e) {
             QApplication::setOverrideCursor(Qt::ClosedHandCursor);
         }
         const Target t = targetAt(lastGlobal_);
-        if (t.place == Place::Composition || t.place == Place::Strip)
+        if (t.inTrain())
             showMark(t);
         else
             hideMark();

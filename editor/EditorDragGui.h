@@ -35,6 +35,8 @@ class EditorDrag : public QObject {
     struct Target {
         Place place = Place::None;
         int at = -1;
+        // A place in the train, where a drop puts the item at position at.
+        bool inTrain() const { return place == Place::Composition || place == Place::Strip; }
     };
     Target targetAt(QPoint globalPos) const;
 

@@ -12,6 +12,7 @@
 #include "dialogs/Kivo_Unit13.h"
 #include "editor/EditorGui.h"
 #include "platform/Ansi.h"
+#include "platform/HotKeysGui.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -33,16 +34,8 @@ namespace {
 // The letter of a caption's hot key ("&" before it, "&&" not counted); 0 when
 // there is none.
 QChar hotLetter(const QString &caption) {
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != QLatin1Char('&'))
-            continue;
-        if (caption[i + 1] == QLatin1Char('&')) {
-            ++i;
-            continue;
-        }
-        return caption[i + 1].toUpper();
-    }
-    return QChar();
+    const qsizetype at = hotKeyPosition(caption);
+    return at < 0 ? QChar() : caption[at].toUpper();
 }
 
 } // namespace

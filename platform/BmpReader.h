@@ -42,7 +42,14 @@ class BmpReader {
     // picture as long as a train strip is read: the strip and the
     // screensaver draw any picture that fits in memory.
     static constexpr int kMaxSide = 16'777'215;
+    // The fuzz build lowers the pixel bound (KIVO_BMP_MAX_PIXELS), so that
+    // an input that decodes to the largest picture costs milliseconds, not a
+    // second: the checks are the same at any bound.
+#ifdef KIVO_BMP_MAX_PIXELS
+    static constexpr std::int64_t kMaxPixels = KIVO_BMP_MAX_PIXELS;
+#else
     static constexpr std::int64_t kMaxPixels = std::int64_t(64) * 1024 * 1024;
+#endif
 
     // Decodes a whole file.
     // - 0 bytes: the empty 0 x 0 picture.

@@ -72,11 +72,16 @@ struct Temporary {
     QByteArray path;
 };
 
+// The path of the file name in the directory dir.
+QByteArray inDirectory(const QByteArray &dir, const QByteArray &name) {
+    return (dir == "/" ? QByteArray() : dir) + '/' + name;
+}
+
 // A new temporary file in dir, locked for as long as it is open: a lock that
 // nobody holds marks the file of a writer that was killed (see
 // removeLeftoverTemporariesIn).
 Temporary createTemporary(const QByteArray &dir, mode_t mode) {
-    const QByteArray prefix = (dir == "/" ? QByteArray() : dir) + '/' + kTemporaryPrefix;
+    const QByteArray prefix = inDirectory(dir, kTemporaryPrefix);
     for (int attempt = 0; attempt < 100; ++attempt) {
         Temporary t;
         t.path = prefix + randomSuffix();
@@ -102,6 +107,22 @@ Temporary createTemporary(const QByteArray &dir, mode_t mode) {
         return t;
     }
     return Temporary{-1, EEXIST, {}};
+}
+
+// Makes the written temporary the file target: flushes its bytes to the disk
+// and renames it over target. When error (that of writing the bytes) is set
+// or either step fails, the temporary is removed and closed and the error
+// given; else 0, with the temporary open under its new name.
+int moveIntoPlace(const Temporary &tmp, const QByteArray &target, int error) {
+    if (!error && ::fsync(tmp.fd) != 0)
+        error = errno;
+    if (!error && ::rename(tmp.path.constData(), target.constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(tmp.path.constData());
+        ::close(tmp.fd);
+    }
+    return error;
 }
 
 QByteArray directoryOf(const QByteArray &target) {
@@ -181,17 +202,8 @@ int createFileThroughTemporary(const QByteArray &dir, const QByteArray &name, mo
     Temporary tmp = createTemporary(dir, mode);
     if (tmp.fd < 0)
         return tmp.error;
-    const QByteArray target = (dir == "/" ? QByteArray() : dir) + '/' + name;
-    int error = write(tmp.fd);
-    if (!error && ::fsync(tmp.fd) != 0)
-        error = errno;
-    if (!error && ::rename(tmp.path.constData(), target.constData()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(tmp.path.constData());
-        ::close(tmp.fd);
+    if (const int error = moveIntoPlace(tmp, inDirectory(dir, name), write(tmp.fd)))
         return error;
-    }
     syncDirectory(dir);
     if (keepLocked)
         *keepLocked = tmp.fd;
@@ -236,16 +248,8 @@ void replaceFileAtomically(const QByteArray &path, const QByteArray &content, Re
             (void)::fchown(tmp.fd, st.st_uid, st.st_gid);
         (void)::fchmod(tmp.fd, st.st_mode & 07777);
     }
-    int error = writeAllAt(tmp.fd, content.constData(), content.size(), 0);
-    if (!error && ::fsync(tmp.fd) != 0)
-        error = errno;
-    if (!error && ::rename(tmp.path.constData(), target.constData()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(tmp.path.constData());
-        ::close(tmp.fd);
+    if (const int error = moveIntoPlace(tmp, target, writeAllAt(tmp.fd, content.constData(), content.size(), 0)))
         fail(native, error);
-    }
     ::close(tmp.fd);
     syncDirectory(dir);
     removeLeftoverTemporariesIn(dir);

@@ -9,9 +9,7 @@
 #include <QWidget>
 
 namespace kivo {
-namespace {
 
-// The position of the hot-key letter in a caption ("&&" is a plain "&"), or -1.
 qsizetype hotKeyPosition(const QString &caption) {
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != QLatin1Char('&'))
@@ -24,6 +22,8 @@ qsizetype hotKeyPosition(const QString &caption) {
     }
     return -1;
 }
+
+namespace {
 
 QString withHotKeyAt(const QString &caption, qsizetype letter) {
     QString out = caption;

@@ -2,9 +2,15 @@
 // Hot keys of a window whose texts come from elsewhere (Qt's own dialogs,
 // whose translations may give two controls one letter): every command keeps a
 // letter of its own.
+#include <QString>
+
 class QWidget;
 
 namespace kivo {
+
+// The position of the hot-key letter in a caption (the character after the
+// first "&" that is not part of "&&", a plain "&"), or -1 when it has none.
+qsizetype hotKeyPosition(const QString &caption);
 
 // Moves the "&" of each control (button, group box, label with a buddy) whose
 // hot key an earlier control of the window already has to the first letter or

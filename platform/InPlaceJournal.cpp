@@ -308,6 +308,51 @@ bool isJournalName(const char *name) {
     return n > 8 && name[0] != '.' && std::strcmp(name + n - 8, ".journal") == 0;
 }
 
+// Writes the journal of a write of content over fd, the file target (as
+// fstat gave it in st), as name in dir, and keeps it open in journalFd,
+// which holds its lock until the write is done. Gives why it could not, or an
+// empty text.
+QString keepJournal(int fd, const struct stat &st, const QByteArray &target, const QByteArray &content,
+                    const QByteArray &dir, const QByteArray &name, int &journalFd) {
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.device = std::uint64_t(st.st_dev);
+    h.inode = std::uint64_t(st.st_ino);
+    h.oldSize = std::uint64_t(st.st_size);
+    h.newSize = std::uint64_t(content.size());
+    h.block = kBlock;
+    h.pathSize = std::uint64_t(target.size());
+    std::vector<std::uint64_t> hashes;
+    if (!hashBlocks(fd, h.oldSize, std::max(h.oldSize, h.newSize), hashes))
+        return reasonOf(errno ? errno : EIO);
+
+    const auto writeJournal = [&](int jfd) {
+        Hasher sum;
+        off_t at = 0;
+        const auto put = [&](const char *p, qsizetype n) {
+            sum.add(p, n);
+            const int error = writeAllAt(jfd, p, n, at);
+            at += off_t(n);
+            return error;
+        };
+        int error = put(reinterpret_cast<const char *>(&h), sizeof h);
+        if (!error)
+            error = put(target.constData(), target.size());
+        if (!error)
+            error = put(reinterpret_cast<const char *>(hashes.data()), qsizetype(hashes.size() * 8));
+        if (!error)
+            error = put(content.constData(), content.size());
+        const std::uint64_t total = sum.value();
+        if (!error)
+            error = writeAllAt(jfd, reinterpret_cast<const char *>(&total), 8, at);
+        return error;
+    };
+    if (const int error = createFileThroughTemporary(dir, name, S_IRUSR | S_IWUSR, writeJournal, &journalFd))
+        return QStringLiteral("Cannot create the journal \"%1/%2\". %3")
+            .arg(QString::fromLocal8Bit(dir), QString::fromLocal8Bit(name), reasonOf(error));
+    return QString();
+}
+
 } // namespace
 
 void setInPlaceStepHook(InPlaceStepHook hook) { gStepHook = hook; }
@@ -375,47 +420,13 @@ QString rewriteInPlace(const QByteArray &target, const QByteArray &content) {
     if (::fstat(fd, &st) != 0)
         return failWith(reasonOf(errno));
 
-    Header h{};
-    std::memcpy(h.magic, kMagic, sizeof kMagic);
-    h.device = std::uint64_t(st.st_dev);
-    h.inode = std::uint64_t(st.st_ino);
-    h.oldSize = std::uint64_t(st.st_size);
-    h.newSize = std::uint64_t(content.size());
-    h.block = kBlock;
-    h.pathSize = std::uint64_t(target.size());
-    std::vector<std::uint64_t> hashes;
-    if (!hashBlocks(fd, h.oldSize, std::max(h.oldSize, h.newSize), hashes))
-        return failWith(reasonOf(errno ? errno : EIO));
-
-    const auto writeJournal = [&](int jfd) {
-        Hasher sum;
-        off_t at = 0;
-        const auto put = [&](const char *p, qsizetype n) {
-            sum.add(p, n);
-            const int error = writeAllAt(jfd, p, n, at);
-            at += off_t(n);
-            return error;
-        };
-        int error = put(reinterpret_cast<const char *>(&h), sizeof h);
-        if (!error)
-            error = put(target.constData(), target.size());
-        if (!error)
-            error = put(reinterpret_cast<const char *>(hashes.data()), qsizetype(hashes.size() * 8));
-        if (!error)
-            error = put(content.constData(), content.size());
-        const std::uint64_t total = sum.value();
-        if (!error)
-            error = writeAllAt(jfd, reinterpret_cast<const char *>(&total), 8, at);
-        return error;
-    };
-    if (const int error = createFileThroughTemporary(dir, name, S_IRUSR | S_IWUSR, writeJournal, &journalFd))
-        return failWith(QStringLiteral("Cannot create the journal \"%1/%2\". %3")
-                            .arg(QString::fromLocal8Bit(dir), QString::fromLocal8Bit(name), reasonOf(error)));
+    if (const QString reason = keepJournal(fd, st, target, content, dir, name, journalFd); !reason.isEmpty())
+        return failWith(reason);
     step(InPlaceStep::JournalKept);
 
     const QByteArray journal = dir + '/' + name;
-    const off_t oldSize = off_t(h.oldSize);
-    const off_t newSize = off_t(h.newSize);
+    const off_t oldSize = st.st_size;
+    const off_t newSize = off_t(content.size());
     // Grown first: no space or size limit can fail the write once bytes
     // change. Nothing has changed when that fails, so the journal goes.
     if (newSize > oldSize) {

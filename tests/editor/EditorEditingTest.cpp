@@ -20,6 +20,15 @@ const QByteArray kAlpha = lines({"OKVoor=1", "OKMidden=0", "OKAchter=1", "ToLeft
                                  "Loco Alpha", "Coach Beta", "Coach Gamma", "*Morning run"});
 const QByteArray kZeta = lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=0", "ToRight=1", "Van Delta"});
 
+// The bytes of a PNG file of the image: a picture the bitmap reader refuses.
+QByteArray pngBytes(const QImage &image) {
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    image.save(&buf, "PNG");
+    return png;
+}
+
 class EditorEditing : public EditorFixture {
   protected:
     void SetUp() override {
@@ -144,12 +153,7 @@ TEST_F(EditorEditing, UnknownWagonsAndForeignPicturesAreMarkedWithoutAnyErrorBox
     // A picture that is a PNG under a bitmap's name, and a name the catalogue
     // does not have.
     inst->addWagon("odd1.wgn", "NAAM=Odd Epsilon\r\nBITMAP=odd1.BMP\r\n");
-    QByteArray png;
-    {
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        wagonPicture(30, 20, qRgb(9, 9, 9)).save(&buf, "PNG");
-    }
+    const QByteArray png = pngBytes(wagonPicture(30, 20, qRgb(9, 9, 9)));
     inst->addPictureFile("odd1.BMP", png);
     train("Trains", "Mixed",
           lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=0", "ToRight=1", "Loco Alpha", "Odd Epsilon",
@@ -185,12 +189,7 @@ TEST_F(EditorEditing, TheErrorCountAndTheMarksComeFromOneRule) {
     inst->addPictureFile("empty1.BMP", QByteArray(""));
     inst->addWagon("gone1.wgn", "NAAM=Gone Kappa\r\nBITMAP=gone1.BMP\r\n");
     inst->addWagon("png1.wgn", "NAAM=Png Lambda\r\nBITMAP=png1.BMP\r\n");
-    QByteArray png;
-    {
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        wagonPicture(30, 20, qRgb(9, 9, 9)).save(&buf, "PNG");
-    }
+    const QByteArray png = pngBytes(wagonPicture(30, 20, qRgb(9, 9, 9)));
     inst->addPictureFile("png1.BMP", png);
     train("Trains", "Faulty",
           lines({"OKVoor=1", "OKMidden=1", "OKAchter=0", "ToLeft=0", "ToRight=1", "Empty Iota", "Loco Alpha",

@@ -2,6 +2,8 @@
 #include "platform/Ansi.h"
 #include "platform/Files.h"
 #include "platform/PlatformError.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ReadOnlyDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,31 +21,15 @@
 #include <vector>
 
 using namespace kivo;
+using namespace kivo::test;
 
 namespace {
 
 QByteArray win(const QString &native) { return toAnsi(native); }
 
-QByteArray bytesOf(const QString &native) {
-    QFile f(native);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString &native, const QByteArray &content) {
-    QFile f(native);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(content), content.size());
-}
-
 // The names of the files in dir, joined by spaces.
 std::string filesIn(const QTemporaryDir &dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).join(' ').toStdString();
-}
-
-mode_t modeOf(const QString &native) {
-    struct stat st {};
-    ::stat(QFile::encodeName(native).constData(), &st);
-    return st.st_mode & 07777;
 }
 
 // The message of the PlatformError that f throws, or "<none>".
@@ -54,25 +40,6 @@ QString failureOf(const std::function<void()> &f) {
         return e.message();
     }
     return QStringLiteral("<none>");
-}
-
-// Runs f in a child process as a user that may not create files in dir (as
-// root: the user "nobody", for whom dir is not writable; else dir is made
-// read-only for the child's run). Gives the child's exit code.
-int inReadOnlyDirectory(const QString &dir, const std::function<int()> &f) {
-    const QByteArray d = QFile::encodeName(dir);
-    const bool root = ::geteuid() == 0;
-    ::chmod(d.constData(), root ? 0755 : 0555);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(90);
-        ::_exit(f());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::chmod(d.constData(), 0700);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 // Sets the file-size limit for its lifetime, with SIGXFSZ at its default
@@ -127,7 +94,7 @@ TEST(ReplaceFile, FailuresNameTheFileAndTheReason) {
 TEST(ReplaceFile, AFileSizeLimitFailsTheWriteWithAMessage) {
     QTemporaryDir tmp;
     const QString file = tmp.path() + "/Trains.trn";
-    put(file, "OKVoor=1\r\n");
+    putBytes(file, "OKVoor=1\r\n");
     QString message;
     {
         FileSizeLimit limit(64);
@@ -185,7 +152,7 @@ TEST(ReplaceFile, LeftoversOfKilledWritersGoAtTheNextSaveInTheirDirectory) {
         tmp.path() + "/Testzug.trn.backup",
     };
     for (const QString &f : QStringList{alive, earlierScheme} + lookalikes)
-        put(f, "half");
+        putBytes(f, "half");
     ASSERT_TRUE(QDir(tmp.path()).mkdir(".kivo-tmp-Dd44Ee55Ff66")); // a directory is never removed
     const int lock = ::open(QFile::encodeName(alive).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(lock, 0);
@@ -236,7 +203,7 @@ TEST(ReplaceFile, AKillAtAnyMomentLeavesTheOldFileOrTheNew) {
     const QString file = tmp.path() + "/Control.ini";
     const QByteArray a(96 * 1024, 'a');
     const QByteArray b = QByteArray(64 * 1024, 'b') + "\r\n";
-    put(file, a);
+    putBytes(file, a);
     for (int round = 0; round < 24; ++round) {
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
@@ -280,7 +247,7 @@ TEST(ReplaceFile, InPlaceWhereTheDirectoryIsReadOnly) {
         {"same size", "SAME SIZE"},
     };
     for (const auto &c : cases) {
-        put(file, c.before);
+        putBytes(file, c.before);
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
         EXPECT_EQ(inReadOnlyDirectory(tmp.path(),
                                       [&] {
@@ -311,7 +278,7 @@ TEST(ReplaceFile, InPlaceThatCannotGrowLeavesTheFileAsItWas) {
     QTemporaryDir tmp;
     const QString file = tmp.path() + "/Control.ini";
     const QByteArray before = "[Screensaver.KIVO]\r\nFast=0\r\n";
-    put(file, before);
+    putBytes(file, before);
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
     const int code = inReadOnlyDirectory(tmp.path(), [&] {
         FileSizeLimit limit(rlim_t(before.size() + 8));

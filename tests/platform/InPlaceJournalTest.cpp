@@ -4,6 +4,8 @@
 #include "platform/PlatformError.h"
 #include "platform/ProfileFile.h"
 #include "program/Startup.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ReadOnlyDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,27 +21,11 @@
 #include <unistd.h>
 
 using namespace kivo;
+using namespace kivo::test;
 
 namespace {
 
 QByteArray win(const QString &native) { return toAnsi(native); }
-
-QByteArray bytesOf(const QString &native) {
-    QFile f(native);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString &native, const QByteArray &content) {
-    QFile f(native);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(content), content.size());
-}
-
-mode_t modeOf(const QString &native) {
-    struct stat st {};
-    ::stat(QFile::encodeName(native).constData(), &st);
-    return st.st_mode & 07777;
-}
 
 // Text of n bytes in lines, different for each seed in every 4 KiB block.
 QByteArray text(qsizetype n, int seed) {
@@ -51,26 +37,6 @@ QByteArray text(qsizetype n, int seed) {
 
 // The journals in the state directory of the run.
 QStringList journals() { return QDir(QFile::decodeName(journalDirectory())).entryList({"*.journal"}, QDir::Files); }
-
-// Runs f in a child process as a user that may write the files of dir but not
-// create any there (as root: the user "nobody"; else dir is read-only for
-// the run), as the program runs beside a read-only Windows directory. Gives
-// the child's exit code, or 100 + the signal that ended it.
-int asUserOfReadOnlyDirectory(const QString &dir, const std::function<int()> &f) {
-    const QByteArray d = QFile::encodeName(dir);
-    const bool root = ::geteuid() == 0;
-    ::chmod(d.constData(), root ? 0755 : 0555);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(90);
-        ::_exit(f());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::chmod(d.constData(), 0700);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
 
 // The child ends itself with SIGKILL at the count-th time it reaches step.
 InPlaceStep gKillAt = InPlaceStep::JournalKept;
@@ -86,7 +52,7 @@ constexpr int kKilled = 100 + SIGKILL;
 int killedSave(const QString &dir, const QString &file, const QByteArray &content, InPlaceStep step, int count) {
     gKillAt = step;
     gKillCount = count;
-    return asUserOfReadOnlyDirectory(dir, [&] {
+    return inReadOnlyDirectory(dir, [&] {
         setInPlaceStepHook(killAtStep);
         try {
             replaceFileAtomically(win(file), content, ReplaceMode::InPlaceWhenDirectoryRefuses);
@@ -100,7 +66,7 @@ int killedSave(const QString &dir, const QString &file, const QByteArray &conten
 // The three ways the program completes a write when it runs again.
 enum class Again { Start, Save, Direct };
 int runAgain(const QString &dir, const QString &file, Again how) {
-    return asUserOfReadOnlyDirectory(dir, [&] {
+    return inReadOnlyDirectory(dir, [&] {
         switch (how) {
         case Again::Start:
             (void)discoverStartup({"/c"}, win(dir));
@@ -159,7 +125,7 @@ TEST(InPlaceJournal, AKillAtAnyStepIsCompletedWhenTheProgramRunsAgain) {
             if (kill.count > (shape.after + kInPlaceChunk - 1) / kInPlaceChunk)
                 continue; // fewer pieces than that
             const std::string what = std::string(shape.what) + ", killed with " + kill.what;
-            put(file, before);
+            putBytes(file, before);
             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0646), 0);
             ASSERT_EQ(killedSave(tmp.path(), file, after, kill.step, kill.count), kKilled) << what;
             EXPECT_EQ(journals().size(), 1) << what;
@@ -199,20 +165,20 @@ TEST(InPlaceJournal, AFileChangedSinceTheKillIsLeftAlone) {
              f.write(QByteArray(20000, 'z'));
          },
          QByteArray(20000, 'z')},
-        {"a line appended", [&] { put(file, after + before.mid(12000) + "x=1\r\n"); },
+        {"a line appended", [&] { putBytes(file, after + before.mid(12000) + "x=1\r\n"); },
          after + before.mid(12000) + "x=1\r\n"},
         {"cut to another length", [&] { ASSERT_TRUE(QFile::resize(file, 15000)); },
          (after + before.mid(12000)).left(15000)},
         {"replaced by a new file",
          [&] {
-             put(elsewhere, "[Other]\r\nnew=1\r\n");
+             putBytes(elsewhere, "[Other]\r\nnew=1\r\n");
              ASSERT_TRUE(::rename(QFile::encodeName(elsewhere).constData(), QFile::encodeName(file).constData()) == 0);
          },
          "[Other]\r\nnew=1\r\n"},
         {"removed", [&] { ASSERT_TRUE(QFile::remove(file)); }, "<missing>"},
     };
     for (const auto &c : cases) {
-        put(file, before);
+        putBytes(file, before);
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
         ASSERT_EQ(killedSave(tmp.path(), file, after, InPlaceStep::Written, 1), kKilled) << c.what;
         ASSERT_EQ(bytesOf(file), after + before.mid(12000)) << c.what; // the new bytes, the old tail
@@ -231,7 +197,7 @@ TEST(InPlaceJournal, OnlyWholeJournalsOfWritersThatAreGoneAreApplied) {
     const QByteArray before = text(7000, 5);
     const QByteArray after = text(9000, 6);
     const auto killedAtTheJournal = [&] {
-        put(file, before);
+        putBytes(file, before);
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
         ASSERT_EQ(killedSave(tmp.path(), file, after, InPlaceStep::JournalKept, 1), kKilled);
         ASSERT_EQ(journals().size(), 1);

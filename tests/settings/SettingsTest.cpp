@@ -8,6 +8,7 @@
 #include "settings/Kivo_Unit2.h"
 #include "tests/support/FreshKivo.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReadOnlyDirectory.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kivo;
@@ -435,48 +435,20 @@ TEST(SaveSettings, ReadOnlyWindowsDirectoryWithAWritableFile) {
     const DistinctSettings d;
     saveSettings(reference.win("Control.ini"), d.options, d.s, d.custom);
 
-    const QByteArray dirPath = QFile::encodeName(dir.dir.path());
-    const bool root = ::geteuid() == 0;
-    ::chmod(dirPath.constData(), root ? 0755 : 0555);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(90);
+    const int code = test::inReadOnlyDirectory(dir.dir.path(), [&] {
         try {
             saveSettings(dir.win("Control.ini"), d.options, d.s, d.custom);
         } catch (const PlatformError &) {
-            ::_exit(1);
+            return 1;
         }
-        ::_exit(0);
-    }
-    int status = -1;
-    ::waitpid(pid, &status, 0);
-    ::chmod(dirPath.constData(), 0700);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(fileBytes(dir.native("Control.ini")), fileBytes(reference.native("Control.ini")));
     EXPECT_EQ(QDir(dir.dir.path()).entryList(QDir::Files).join(' '), "Control.ini");
 }
 
 namespace {
-
-// Runs f in a child process as a user that may write Control.ini but not
-// create files in dir (as root: the user "nobody"); its exit code, or 100 +
-// the signal that ended it.
-int besideAReadOnlyDirectory(const QString &dir, const std::function<int()> &f) {
-    const QByteArray d = QFile::encodeName(dir);
-    const bool root = ::geteuid() == 0;
-    ::chmod(d.constData(), root ? 0755 : 0555);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(90);
-        ::_exit(f());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::chmod(d.constData(), 0700);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
 
 void killWhenWrittenBeforeTheCut(InPlaceStep step) {
     if (step == InPlaceStep::Written)
@@ -504,7 +476,7 @@ TEST(SaveSettings, TheNextSaveCompletesAKilledSaveInPlaceFirst) {
     saveSettings(reference.win("Control.ini"), second.options, second.s, second.custom);
 
     const auto save = [&](const DistinctSettings &d, InPlaceStepHook hook) {
-        return besideAReadOnlyDirectory(dir.dir.path(), [&] {
+        return test::inReadOnlyDirectory(dir.dir.path(), [&] {
             setInPlaceStepHook(hook);
             try {
                 saveSettings(dir.win("Control.ini"), d.options, d.s, d.custom);
