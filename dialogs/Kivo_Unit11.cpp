@@ -214,9 +214,9 @@ bool TForm11::eventFilter(QObject *watched, QEvent *e) {
 
 void TForm11::FormActivate() {
     const KivoList &k = kivo();
-    // 1. The working copy, for this showing.
+    // The working copy, for this showing.
     ColourWork = k.settings.ErrorColors;
-    // 2, 3. Texts; the hidden button carries the label's hot key.
+    // Texts; the hidden button carries the label's hot key.
     const LanguagePass t(k.LanguageFile(), k.settings.CurrentLanguage);
     setWindowTitle(fromAnsi(t.text("Form11.Caption", "Color settings")));
     const QByteArray heading = t.text("Form11.Label1.Caption", "Select item:");
@@ -228,7 +228,7 @@ void TForm11::FormActivate() {
     ChangeBtn->setText(fromAnsi(t.text("Form11.ChangeBtn.Caption", "Chan&ge")));
     CancelBtn->setText(fromAnsi(t.text("Form8.CancelBtn.Caption", "&Cancel")));
     fitToTexts();
-    // 4. Markers hidden with clear rings; entering the list shows the one of
+    // Markers hidden with clear rings; entering the list shows the one of
     // the selected entry.
     for (MarkerShapeWidget *s : Shape)
         s->hide();

@@ -91,22 +91,22 @@ void TForm13::showEvent(QShowEvent *e) {
 
 void TForm13::FormActivate() {
     const KivoList &k = kivo();
-    // 1. Texts.
+    // Texts.
     const LanguagePass t(k.LanguageFile(), k.settings.CurrentLanguage);
     const QByteArray captionStart = t.text("Form13.Caption", "Information about") + " ";
     ChangeBtn->setText(fromAnsi(t.text("Form5.ChangeBtn.Caption", "Change")));
-    // 2. The description from its first line.
+    // The description from its first line.
     QTextCursor cursor = KommMemo1->textCursor();
     cursor.movePosition(QTextCursor::Start);
     KommMemo1->setTextCursor(cursor);
     KommMemo1->verticalScrollBar()->setValue(0);
-    // 3.-6.
+    // Caption, kind flags and file names.
     setWindowTitle(fromAnsi(captionStart + ItemName));
     showKindFlags({LocomotiefLbl, PassagierLbl, GoederenLbl, DontShowLbl}, ItemInfo);
     DescrFNameLbl->setText(fromAnsi(k.errmsg(8) + ": " + ItemInfo.FileName));
     PictFNameLbl->setText(fromAnsi(k.errmsg(4) + ": " + ItemInfo.Bitmap + ", " + ItemInfo.PictureFacts));
     fitLabels();
-    // 7. On the screen: not above or left of it, and not beyond its right edge.
+    // On the screen: not above or left of it, and not beyond its right edge.
     QRect frame = outerGeometry(this);
     const int screenWidth = screen() ? screen()->geometry().width() : frame.right() + 1;
     QPoint to = frame.topLeft();
@@ -119,7 +119,7 @@ void TForm13::FormActivate() {
     if (to != frame.topLeft())
         moveFrameTo(this, to);
     moveInside(this);
-    // 8.
+    // OK has the focus.
     OKBtn->setFocus();
 }
 

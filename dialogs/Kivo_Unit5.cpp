@@ -166,10 +166,10 @@ void TForm5::showEvent(QShowEvent *e) {
 
 void TForm5::FormActivate() {
     KivoList &k = kivo();
-    // 1. The main window is hidden while this one is open.
+    // The main window is hidden while this one is open.
     if (forms().Form2)
         forms().Form2->hide();
-    // 2. While the main window is hidden this window stands for the
+    // While the main window is hidden this window stands for the
     // application: it follows the application's deactivation and return.
     disconnect(appStateConnection_);
     appStateConnection_ =
@@ -181,7 +181,7 @@ void TForm5::FormActivate() {
                     MinimizeForm5();
             });
         });
-    // 3. Texts.
+    // Texts.
     const LanguagePass t(k.LanguageFile(), k.settings.CurrentLanguage);
     setWindowTitle(fromAnsi(t.text("Form5.Caption", "Train information")));
     ErrorLbl->setText(fromAnsi(t.text("Form5.ErrorLbl.Caption", "Picture cannot be loaded")));
@@ -191,15 +191,15 @@ void TForm5::FormActivate() {
     ClrSetMnuItem1->setText(fromAnsi(t.text("Form7.ClrSetMnuItem.Caption", "Color settings")));
     ShowAllChkBx->setText(fromAnsi(t.text("Form5.ShowAllChkBx.Caption", "Sho&w all")));
     fitLabel(ShowAllChkBx, PropertyPnl->x() - 2);
-    // 4. Qt's windows have no scroll ranges of their own.
-    // 5. A new showing of the first entry.
+    // Qt's windows have no scroll ranges of their own.
+    // A new showing of the first entry.
     k.LastShownWagon = -1;
     selectRow(0);
     ListBox1->setFocus();
-    // 6. The colours of the picture area.
+    // The colours of the picture area.
     PictPnl->setBackgroundColour(k.settings.ErrorColors[3]);
     PictPnl->setErrorColour(k.settings.ErrorColors[4]);
-    // 7, 8.
+    // The selected entry shown, and duplicate names reported.
     ListBox1Click();
     reportDuplicates();
 }

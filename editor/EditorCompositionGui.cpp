@@ -43,9 +43,9 @@
 namespace kivo {
 
 void TForm7::ClearTrain() {
-    // 1.
+    // The caption without a train.
     setWindowTitle(fromAnsi(texts_.caption));
-    // 2.
+    // Lists, labels and buttons greyed out and emptied.
     for (QWidget *w :
          std::initializer_list<QWidget *>{AvailCompItemsLbl, CurrTrnCompLbl, PropertLbl, DirectLbl, TrainCanLbl,
                                           AtRearLbl, InFrontLbl, ToLeftLbl, ToRightLbl, SpeedL})
@@ -67,7 +67,7 @@ void TForm7::ClearTrain() {
     CommentMemo->setEnabled(false);
     ErrorCount = 0;
     ErrorLbl2->clear();
-    // 3.
+    // Directory and movement boxes unticked and greyed out, speeds empty.
     for (QCheckBox *b : {PersonChkBx, SpecialChkBx, TrainsChkBx, AtRearChkBx, ToLeftChkBx, ToRightChkBx,
                          AtRearChkBxSpecial, InFrontChkBxSpecial, ToLeftChkBxSpecial, ToRightChkBxSpecial}) {
         b->setChecked(false);
@@ -77,10 +77,10 @@ void TForm7::ClearTrain() {
         e->clear();
         setSpeedFieldEnabled(e, false);
     }
-    // 4.
+    // No picture and no picture error.
     Image1->hide();
     ErrorLbl->hide();
-    // 5.
+    // No train, nothing changed, nothing to undo.
     CurrentTrainName.clear();
     CurrentTrainPath.clear();
     CompositionChanged = false;
@@ -89,19 +89,19 @@ void TForm7::ClearTrain() {
     // With no train there is no wagon to name in the menus.
     TrainName->setText(QString());
     TrainName0->setText(QString());
-    // 6.
+    // An empty strip.
     ClearPreviewStrip();
 }
 
 void TForm7::LoadTrain(bool RebuildPreview) {
     KivoList &k = kivo();
-    // 1.
+    // No error count of the train before.
     ErrorLbl2->clear();
-    // 2., 3.
+    // The chosen train is the current one, in the caption and as a path.
     CurrentTrainName = toAnsi(TrainsCmbBox->currentText());
     setCaptionForTrain(true);
     CurrentTrainPath = k.start.DataDir + "\\" + k.CurrentTrainDir + "\\" + CurrentTrainName + ".trn";
-    // 4.
+    // A train can be removed; the available list takes part once there is a train.
     RemoveBtn->setEnabled(true);
     const bool enabled = !CurrentTrainName.isEmpty();
     ListBox1->setEnabled(enabled);
@@ -113,12 +113,12 @@ void TForm7::LoadTrain(bool RebuildPreview) {
         if (catalogueLoads(0))
             AvailableDescription = MemoToText(lines);
     }
-    // 5.
+    // Labels, composition and comment follow whether there is a train.
     for (QWidget *w : std::initializer_list<QWidget *>{AvailCompItemsLbl, CurrTrnCompLbl, PropertLbl, DirectLbl,
                                                        TrainCanLbl, AtRearLbl, InFrontLbl, ToLeftLbl, ToRightLbl,
                                                        SpeedL, ListBox2, CommentLbl, CommentMemo})
         w->setEnabled(enabled);
-    // 6. Nothing is taken as shown, so that the picture area shows this
+    // Nothing is taken as shown, so that the picture area shows this
     // train's first item, or nothing for a train without items, never the
     // wagon of the train before.
     k.ShownCompositionIndex = -2;
@@ -129,7 +129,7 @@ void TForm7::LoadTrain(bool RebuildPreview) {
     // Nothing of the train shown before stays as this train's item.
     CompositionItemInfo = WagonInfo{};
     CompositionDescription.clear();
-    // 7. A train whose file is missing reads as an empty file, so the boxes
+    // A train whose file is missing reads as an empty file, so the boxes
     // are those of this train's directory, never those of the train before.
     if (enabled) {
         const TrainFileContent c = ReadTrainFile(CurrentTrainPath);
@@ -145,18 +145,18 @@ void TForm7::LoadTrain(bool RebuildPreview) {
         LastValidSpeed = LastValidSpeedSpecial = c.Speed;
         for (QLineEdit *e : {SpeedEditPerson, SpeedEditSpecial, SpeedEdit})
             e->setText(fromAnsi(c.Speed));
-        // 7.1
+        // The comment shows from its start.
         QTextCursor cursor = CommentMemo->textCursor();
         cursor.movePosition(QTextCursor::Start);
         CommentMemo->setTextCursor(cursor);
-        // 7.2
+        // The directory boxes: the current directory's ticked.
         const TrainDirKind dir = trainDirKind(k.CurrentTrainDir);
         for (QCheckBox *b : {PersonChkBx, SpecialChkBx, TrainsChkBx})
             b->setEnabled(true);
         TrainsChkBx->setChecked(dir == TrainDirKind::Trains);
         SpecialChkBx->setChecked(dir == TrainDirKind::Special);
         PersonChkBx->setChecked(dir == TrainDirKind::Person);
-        // 7.3
+        // The movement boxes as the file has them.
         ToLeftChkBx->setChecked(c.ToLeft);
         ToRightChkBx->setChecked(c.ToRight);
         AtRearChkBx->setChecked(c.AtRear);
@@ -164,7 +164,8 @@ void TForm7::LoadTrain(bool RebuildPreview) {
         ToRightChkBxSpecial->setChecked(c.ToRight);
         AtRearChkBxSpecial->setChecked(c.AtRear);
         InFrontChkBxSpecial->setChecked(c.InFront);
-        // 7.4
+        // Only the current directory's boxes and speed field can be changed; a Person train
+        // not moving in front to the right only is changed (it is rewritten with Person's values).
         switch (dir) {
         case TrainDirKind::Trains:
             for (QCheckBox *b : {AtRearChkBx, ToLeftChkBx, ToRightChkBx})
@@ -186,10 +187,10 @@ void TForm7::LoadTrain(bool RebuildPreview) {
             PropertiesChanged = !(c.ToRight && !c.ToLeft && c.InFront);
             break;
         }
-        // 7.5
+        // A freshly read train has nothing to undo.
         UndoBtn->setEnabled(false);
     }
-    // 8.
+    // The first item is selected; an empty train counts as changed, so that leaving it removes it.
     if (ListBox2->count() > 0) {
         selectRow(ListBox2, 0);
         SaveAsBtn->setEnabled(true);
@@ -197,7 +198,7 @@ void TForm7::LoadTrain(bool RebuildPreview) {
         selectRow(ListBox2, -1);
         PropertiesChanged = true;
     }
-    // 9. A strip that is not rebuilt shows the composition read again (Undo
+    // A strip that is not rebuilt shows the composition read again (Undo
     // of property changes only): it stays built, so that zooming goes on.
     if (RebuildPreview)
         k.PreviewBuilt = false;
@@ -207,7 +208,7 @@ void TForm7::LoadTrain(bool RebuildPreview) {
     if (PreviewChkBx->isChecked())
         if (QWidget *preview = static_cast<QWidget *>(forms().Form10); preview && preview->isHidden())
             preview->show();
-    // 10.
+    // The saved trains list keeps the focus.
     TrainsCmbBox->setFocus();
 }
 

@@ -63,10 +63,10 @@ void TForm7::SaveTrain(const QByteArray &name) {
 }
 
 void TForm7::DeleteTrainFiles() {
-    // 1.
+    // The entry chosen in the list, and the current train's place in it.
     const QByteArray remembered = toAnsi(TrainsCmbBox->currentText());
     int p = TrainsCmbBox->findText(fromAnsi(CurrentTrainName), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    // 2. A file that cannot be deleted is reported once the list is right
+    // A file that cannot be deleted is reported once the list is right
     // again; the other directories are still tried.
     QString failure;
     const std::pair<QCheckBox *, const char *> dirs[] = {
@@ -78,15 +78,15 @@ void TForm7::DeleteTrainFiles() {
         if (fileExists(path) && !deleteFile(path) && failure.isEmpty())
             failure = QStringLiteral("Cannot delete file \"%1\".").arg(fromAnsi(path));
     }
-    // 3.
+    // The list as the directory now holds it.
     ListTrainFiles(TrainsCmbBox);
-    // 4.
+    // The chosen entry wins when it is another train.
     if (remembered != CurrentTrainName) {
         const int r = TrainsCmbBox->findText(fromAnsi(remembered), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (r >= 0)
             p = r;
     }
-    // 5.
+    // That place, or the one before it when it was the last.
     const int n = TrainsCmbBox->count();
     TrainsCmbBox->setCurrentIndex(p < n ? p : p - 1);
     if (!failure.isEmpty())
@@ -112,13 +112,13 @@ int TForm7::AskTrainName(const QByteArray &initialName, bool newTrainMode) {
 
 void TForm7::SaveAsBtnClick() {
     KivoList &k = kivo();
-    // 1.
+    // The train being left is saved first.
     LeaveTrain();
-    // 2.
+    // The new name.
     if (AskTrainName(CurrentTrainName, false) != QDialog::Accepted || forms().Form8->EnteredTrainName.isEmpty())
         return;
     const QByteArray entered = forms().Form8->EnteredTrainName;
-    // 3. The directory changes once the train is written.
+    // The directory changes once the train is written.
     QByteArray dir = k.CurrentTrainDir;
     const TrainDirKind current = trainDirKind(dir);
     QCheckBox *own = current == TrainDirKind::Trains    ? TrainsChkBx
@@ -129,13 +129,13 @@ void TForm7::SaveAsBtnClick() {
         dir = TrainsChkBx->isChecked() ? "Trains" : SpecialChkBx->isChecked() ? "Special" : "Person";
     else if (!any)
         own->setChecked(true);
-    // 4.
+    // The train is written under the new name.
     SaveTrain(entered);
     k.CurrentTrainDir = dir;
-    // 5.
+    // It is the current train from now on.
     CurrentTrainName = entered;
     setCaptionForTrain(false);
-    // 6.
+    // The list shows it.
     ListTrainFiles(TrainsCmbBox);
     selectTrainInList(entered);
     if (TrainsCmbBox->currentIndex() >= 0)

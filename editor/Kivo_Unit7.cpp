@@ -203,14 +203,14 @@ bool TForm7::event(QEvent *e) {
 
 void TForm7::FormActivate() {
     KivoList &k = kivo();
-    // 1.
+    // The main window is hidden while the editor is open.
     if (QWidget *main = static_cast<QWidget *>(forms().Form2))
         main->hide();
-    // 3., 4.
+    // Texts, hot keys and the index of the catalogue names.
     readTexts();
     setAcceleratorCaptions();
     rebuildNameIndex();
-    // 5.
+    // At the first showing: the editor above the preview window, at the bottom of the work area.
     if (InitialSizePending) {
         resize(kClientWidth, kClientHeight);
         const QWidget *preview = static_cast<QWidget *>(forms().Form10);
@@ -227,30 +227,30 @@ void TForm7::FormActivate() {
                 PlaceAbovePreview(outerGeometry(preview).top());
         });
     }
-    // 6.
+    // The first directory, and its trains.
     DirCmbBox->setCurrentIndex(0);
     DirCmbBoxSelect();
-    // 7.
+    // The caption without a train.
     setWindowTitle(fromAnsi(texts_.caption));
     OpenPending = false;
-    // 8.
+    // The preview box as the settings have it.
     PreviewChkBx->setChecked(k.settings.CompositionPreviewOn);
-    // 9.
+    // The preview window is placed for the editor once.
     TForm10 *preview = forms().Form10;
     if (!k.PreviewWindowPlaced) {
         k.PreviewWindowPlaced = true;
         if (preview)
             preview->PlaceForEditor(x());
     }
-    // 10.
+    // The preview window shows while its box is ticked.
     if (preview)
         preview->setVisible(PreviewChkBx->isChecked());
     DirCmbBox->setFocus();
-    // 11.
+    // The lists' marker shapes show with their lists, in the chosen colours.
     ShapeListBx1->setVisible(ListBox1->isEnabled());
     ShapeListBx2->setVisible(ListBox2->isEnabled());
     applyColours();
-    // 12.
+    // Duplicate wagon names are reported over the drawn editor.
     decideDuplicateWarning();
     if (k.DuplicateNamesSeen)
         warnWhenDrawn(fromAnsi(k.errmsg(11) + "\n" + k.errmsg(12) + "\n" + k.errmsg(13)));

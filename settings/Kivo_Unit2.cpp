@@ -123,7 +123,7 @@ TForm2::TForm2(QWidget *parent)
     connectHandler(OKBtn, &QPushButton::clicked, this, &TForm2::OKBtnClick);
 
     KivoList &k = kivo();
-    // 1. The settings.
+    // The settings.
     ScreensaverOptions o;
     const ProfileFile settingsFile(k.SettingsFile()); // one read for the settings and the colour list
     loadSettings(settingsFile, o, k.settings);
@@ -132,20 +132,20 @@ TForm2::TForm2(QWidget *parent)
     FastComputerChkBx->setChecked(o.Fast);
     PriorityChkBx->setChecked(k.settings.Kiv2Priority);
     k.CustomColors = readCustomColors(settingsFile);
-    // 2.
+    // The priority box only where both screensavers are installed.
     PriorityChkBx->setVisible(k.start.BothScreensaversInstalled);
-    // 3. The languages, and the texts of the chosen one.
+    // The languages, and the texts of the chosen one.
     buildLanguageList();
-    // 4. The picture, its white pixels transparent.
+    // The picture, its white pixels transparent.
     Image1->setPixmap(withWhiteTransparent(mainWindowPicture()));
-    // 5. Hints show after 700 ms and hide after 10 s: the tool-tip defaults.
-    // 6. Centred on the screen.
+    // Hints show after 700 ms and hide after 10 s: the tool-tip defaults.
+    // Centred on the screen.
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
         const QSize outer = outerSize(this);
         moveFrameTo(this, QPoint(centredLeft(g.width(), outer.width()), centredLeft(g.height(), outer.height())));
     }
-    // 7. The wagon files' list. A missing directory is reported now, as
+    // The wagon files' list. A missing directory is reported now, as
     // the system's file list reports it, and the window opens all the same.
     k.FileListBox2.Directory = k.WagonDir();
     k.FileListBox2.Mask = "*.wgn";
