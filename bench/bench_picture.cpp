@@ -8,6 +8,7 @@
 // ratios.
 #include "bench/MedianReporter.h"
 #include "catalogue/Kivo_List.h"
+#include "catalogue/PictureLoadCache.h"
 #include "catalogue/PicturesGui.h"
 #include "catalogue/WagonImageWidget.h"
 #include "platform/BmpReader.h"
@@ -87,6 +88,10 @@ void BM_LoadWagonPicture(benchmark::State &state) {
     kivo::WagonImageWidget image;
     kivo::WagonInfo info;
     for (auto _ : state) {
+        // The picture cache would hand the picture shown last back without
+        // reading it: emptied first (a few instructions), so that each load
+        // reads and decodes the file.
+        kivo::pictureLoadCache().clear();
         const bool ok = kivo::LoadWagonPicture(&image, row, info);
         benchmark::DoNotOptimize(ok);
     }
