@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -146,15 +147,23 @@ TEST_F(WindowManagerTest, TheEditorStandsAboveThePreviewWhoseZoomButtonsAreOnThe
     main->activateWindow();
     (void)QTest::qWaitFor([&] { return main->isActiveWindow(); }, 5000);
     const Shown p = showFramed(preview);
-    const Shown e = showFramed(editor);
-    expectInside(preview, p);
-    expectInside(editor, e);
+    Shown e = showFramed(editor);
     // On the bottom edge and the left edge, the editor directly above; at a
     // scale factor above 1 a frame of odd device pixels, or a fractional
     // factor, leaves up to two of the program's own pixels.
     const QRect area = x->workArea();
     const qreal ratio = preview->devicePixelRatioF();
     const int pixel = ratio == std::floor(ratio) ? int(ratio) - 1 : int(std::ceil(2 * ratio));
+    // The editor places itself when it is first activated, which on a busy
+    // machine may come after it is framed: wait for that placement.
+    (void)QTest::qWaitFor(
+        [&] {
+            e = shown(editor);
+            return inside(e) && std::abs(e.outer.bottom() + 1 - p.outer.top()) <= 2 * pixel;
+        },
+        5000);
+    expectInside(preview, p);
+    expectInside(editor, e);
     EXPECT_NEAR(p.outer.bottom(), area.bottom(), pixel) << text(p.outer);
     EXPECT_NEAR(p.outer.left(), area.left(), pixel) << text(p.outer);
     if (p.outer.height() + e.outer.height() <= area.height())
