@@ -4,7 +4,8 @@
 // wagons with 600 x 60 pictures at 8 or 24 bits per pixel (1,000 picture
 // files: in the larger catalogue ten wagons share each one); Add, Remove of
 // the middle item and Move on a 10-wagon and a 300-wagon train, and
-// LoadTrain of the 300-wagon train with the picture cache cold and warm.
+// LoadTrain of the 300-wagon train with the picture cache cold and warm;
+// and a drop against the button edit of the same kind.
 // Prints the medians and the ratios against their targets (300 / 10 wagons:
 // Remove and Move <= 2, Add <= 3; 10,000 / 1,000 wagons in the catalogue:
 // <= 1.3; a cold LoadTrain decodes each picture once).
@@ -24,11 +25,14 @@
 #include "tools/fixtures/BmpWriter.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -213,6 +217,120 @@ BENCHMARK(BM_RemoveMiddle)->Apply(edits);
 BENCHMARK(BM_Move)->Apply(edits);
 BENCHMARK(BM_LoadTrain300)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
+// A drop against the button edit of the same kind on the 300-wagon train,
+// both made with mouse events as the user makes them (the button: a click on
+// the row, then on the button; the drop: a press on the row, moves past the
+// drag distance and onto the place, the release), the events they post run
+// in the timing. Each iteration times one of each, one after the other, and
+// puts the train back untimed. Kinds: 0 add at the end (AddSpdBtn), 1 move
+// one place left (UpSpdBtn), 2 remove the middle item (RemSpdBtn); with the
+// preview off and on, on the 1,000-wagon catalogue. Counters:
+// each side's time per edit and drop / button (the goal is at most 1).
+void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+void mouseClick(QWidget *w, QPoint pos) {
+    sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::sendPostedEvents();
+}
+void mouseDrag(QWidget *from, QPoint a, QWidget *to, QPoint b) {
+    const QPoint target = from->mapFromGlobal(to->mapToGlobal(b));
+    sendMouse(from, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(from, QEvent::MouseMove, a + QPoint(QApplication::startDragDistance() + 1, 0), Qt::NoButton,
+              Qt::LeftButton);
+    sendMouse(from, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
+    sendMouse(from, QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::sendPostedEvents();
+}
+QPoint rowCentre(QListWidget *list, int row) {
+    list->scrollToItem(list->item(row));
+    return list->visualItemRect(list->item(row)).center();
+}
+
+void BM_DropAgainstButton(benchmark::State &state) {
+    useCatalogue(1000);
+    usePreview(state.range(1) != 0);
+    load("Three hundred");
+    kivo::TForm7 *e = gEditor;
+    const int kind = int(state.range(0));
+    QListWidget *available = e->ListBox1, *composition = e->ListBox2;
+    const int n = composition->count();
+    using Clock = std::chrono::steady_clock;
+    double button = 0, drop = 0;
+    bool edited = true;
+    auto timed = [](auto &&f) {
+        const auto t0 = Clock::now();
+        f();
+        QCoreApplication::processEvents();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        const double dropBefore = drop;
+        const int mid = n / 2;
+        if (kind == 0) {
+            button += timed([&] {
+                mouseClick(available->viewport(), rowCentre(available, 500));
+                mouseClick(e->AddSpdBtn, e->AddSpdBtn->rect().center());
+            });
+            e->RemSpdBtnClick();
+            const QPoint from = rowCentre(available, 500);
+            const QPoint end(10, composition->viewport()->height() - 2);
+            composition->scrollToBottom();
+            drop += timed([&] { mouseDrag(available->viewport(), from, composition->viewport(), end); });
+            edited = edited && composition->count() == n + 1;
+            e->RemSpdBtnClick();
+        } else if (kind == 1) {
+            button += timed([&] {
+                mouseClick(composition->viewport(), rowCentre(composition, mid));
+                mouseClick(e->UpSpdBtn, e->UpSpdBtn->rect().center());
+            });
+            e->DownSpdBtnClick();
+            const QPoint from = rowCentre(composition, mid);
+            const QRect above = composition->visualItemRect(composition->item(mid - 1));
+            const QByteArray moved = kivo::toAnsi(composition->item(mid)->text());
+            drop += timed([&] {
+                mouseDrag(composition->viewport(), from, composition->viewport(),
+                          QPoint(above.center().x(), above.top() + 1));
+            });
+            edited = edited && kivo::toAnsi(composition->item(mid - 1)->text()) == moved;
+            e->DownSpdBtnClick();
+        } else {
+            const QByteArray name = kivo::toAnsi(composition->item(mid)->text());
+            auto putBack = [&] {
+                kivo::selectRow(available,
+                                available->row(available->findItems(kivo::fromAnsi(name), Qt::MatchExactly).value(0)));
+                e->AddSpdBtnClick();
+                e->DropCompositionItem(composition->count() - 1, mid);
+            };
+            button += timed([&] {
+                mouseClick(composition->viewport(), rowCentre(composition, mid));
+                mouseClick(e->RemSpdBtn, e->RemSpdBtn->rect().center());
+            });
+            putBack();
+            const QPoint from = rowCentre(composition, mid);
+            drop += timed([&] { mouseDrag(composition->viewport(), from, available->viewport(), QPoint(10, 10)); });
+            edited = edited && composition->count() == n - 1;
+            putBack();
+        }
+        state.SetIterationTime(drop - dropBefore);
+    }
+    if (!edited || composition->count() != n)
+        state.SkipWithError("a drop did not make its edit");
+    const double it = double(state.iterations());
+    state.counters["button_us"] = button / it * 1e6;
+    state.counters["drop_us"] = drop / it * 1e6;
+    state.counters["drop_per_button"] = drop / button;
+}
+BENCHMARK(BM_DropAgainstButton)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"kind", "preview"})
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 std::string run(const char *name, int catalogue, int train, int preview) {
     return std::string(name) + "/catalogue:" + std::to_string(catalogue) + "/train:" + std::to_string(train) +
            "/preview:" + std::to_string(preview);
@@ -266,6 +384,18 @@ int main(int argc, char **argv) {
                                 "ratio %.2f (target <= 1.3)\n",
                                 op.name, preview ? "on" : "off", train, c, d, d / c);
             }
+        }
+    const char *kinds[] = {"add at the end", "move", "remove"};
+    for (int kind = 0; kind < 3; ++kind)
+        for (int preview : {0, 1}) {
+            const std::string name =
+                "BM_DropAgainstButton/kind:" + std::to_string(kind) + "/preview:" + std::to_string(preview);
+            const double ratio = reporter.counter(name, "drop_per_button");
+            if (ratio > 0)
+                std::printf("Drop against button, %s, preview %s, 300-wagon train: %.0f us against %.0f us: ratio "
+                            "%.2f (target <= 1)\n",
+                            kinds[kind], preview ? "on" : "off", reporter.counter(name, "drop_us"),
+                            reporter.counter(name, "button_us"), ratio);
         }
     std::printf("LoadTrain of 300 wagons: cold cache %.1f ms, warm %.1f ms; decodes per distinct picture when cold: "
                 "%.2f (target 1)\n",

@@ -35,27 +35,71 @@ quint64 spriteKey(int picture, Track t, bool mirrored) {
 }
 } // namespace
 
+namespace {
+// Draws rows [from, to) of a wagon's scaled picture into s. The painter's
+// bilinear filter scales and, for a train running right, mirrors in one pass,
+// several times cheaper than a smooth scale and a mirrored copy. Each pixel
+// depends only on the source and the transform, so a picture drawn in bands
+// is the picture drawn whole.
+void drawScaled(QImage &s, const QImage &src, bool mirrored, int from, int to) {
+    QPainter p(&s);
+    p.setClipRect(0, from, s.width(), to - from);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (mirrored)
+        p.setTransform(QTransform(-1, 0, 0, 1, s.width(), 0));
+    p.drawImage(QRect(QPoint(0, 0), s.size()), src);
+}
+
+QImage clearSprite(const QSize &px) {
+    QImage s(px, QImage::Format_ARGB32_Premultiplied);
+    s.fill(Qt::transparent);
+    return s;
+}
+} // namespace
+
 const QImage &SceneRenderer::sprite(int picture, Track t, int height, bool mirrored) {
     if (height != spriteHeight_) {
         sprites_.clear();
         spriteHeight_ = height;
     }
-    QImage &s = sprites_[spriteKey(picture, t, mirrored)];
+    const quint64 key = spriteKey(picture, t, mirrored);
+    QImage &s = sprites_[key];
     if (s.isNull()) {
         const QSize px = wagonPixels(input_.Pictures.sizeOf(picture), t, height);
-        const QImage src = input_.Pictures.image(picture);
+        const bool pending = picture == pending_.picture;
+        const QImage src = pending ? pending_.source : input_.Pictures.image(picture);
         if (src.isNull()) {
             // The file went away since the start: a gap of the wagon's size.
-            s = QImage(px, QImage::Format_ARGB32_Premultiplied);
-            s.fill(Qt::transparent);
+            s = clearSprite(px);
+        } else if (pending && pending_.key == key && pending_.height == height && !pending_.sprite.isNull()) {
+            s = std::move(pending_.sprite);
+            drawScaled(s, src, mirrored, pending_.rows, px.height());
         } else {
-            s = src.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            if (mirrored)
-                s = s.mirrored(true, false);
+            s = clearSprite(px);
+            drawScaled(s, src, mirrored, 0, px.height());
         }
+        if (pending)
+            pending_ = Pending{};
     }
     return s;
+}
+
+void SceneRenderer::makeAhead(const WagonPlace &w, int height) {
+    const quint64 key = spriteKey(w.picture, w.track, w.mirrored);
+    if (w.picture != pending_.picture) {
+        pending_ = Pending{};
+        pending_.picture = w.picture;
+        pending_.source = input_.Pictures.image(w.picture);
+    } else if (!pending_.source.isNull() && (pending_.key != key || pending_.height != height)) {
+        const QSize px = wagonPixels(input_.Pictures.sizeOf(w.picture), w.track, height);
+        pending_.key = key;
+        pending_.height = height;
+        pending_.sprite = clearSprite(px);
+        pending_.rows = px.height() / 2;
+        drawScaled(pending_.sprite, pending_.source, w.mirrored, 0, pending_.rows);
+    } else {
+        sprite(w.picture, w.track, height, w.mirrored);
+    }
 }
 
 void SceneRenderer::keepOnly(const std::vector<WagonPlace> &near, int height) {
@@ -224,20 +268,23 @@ void SceneRenderer::paint(QPainter &p, const QSize &size, const QRegion &region,
         kept.insert(kept.end(), coming.begin(), coming.end());
         keepOnly(kept, size.height());
     }
-    for (const WagonPlace &w : coming)
-        if (sprites_.find(spriteKey(w.picture, w.track, w.mirrored)) == sprites_.end()) {
-            sprite(w.picture, w.track, size.height(), w.mirrored);
-            break;
-        }
-    // Of the wagons about to enter, one picture a frame is made ahead, so
-    // that a train's start or a row of new wagons costs no frame more than
-    // one picture's scaling; those on screen are made when drawn.
+    // Of the wagons about to enter, one picture at a time is made ahead (the
+    // first wagon of a coming train first), a step a frame, so that a train's
+    // start or a row of new wagons costs no frame more than one step; those
+    // on screen are made when drawn.
     const QRect screen(QPoint(0, 0), size);
+    const auto missing = [&](const WagonPlace &w) {
+        return sprites_.find(spriteKey(w.picture, w.track, w.mirrored)) == sprites_.end();
+    };
+    const WagonPlace *ahead = nullptr;
+    for (const WagonPlace &w : coming)
+        if (!ahead && missing(w))
+            ahead = &w;
     for (const WagonPlace &w : near)
-        if (!w.rect.intersects(screen) && sprites_.find(spriteKey(w.picture, w.track, w.mirrored)) == sprites_.end()) {
-            sprite(w.picture, w.track, size.height(), w.mirrored);
-            break;
-        }
+        if (!ahead && !w.rect.intersects(screen) && missing(w))
+            ahead = &w;
+    if (ahead)
+        makeAhead(*ahead, size.height());
 
     p.save();
     // Rect by rect: the painter's fast paths take a rectangle as the clip,

@@ -81,6 +81,8 @@ class SceneRenderer {
     void drawNoTrainText(QPainter &p, const QSize &size);
     // Places of the wagons within margin pixels of the screen's sides.
     std::vector<WagonPlace> places(const Scene &scene, const QSize &size, int margin) const;
+    // One step of making w's scaled picture ahead of its entry.
+    void makeAhead(const WagonPlace &w, int height);
     // Lets go of the scaled pictures that no wagon near the screen uses.
     void keepOnly(const std::vector<WagonPlace> &near, int height);
 
@@ -102,6 +104,17 @@ class SceneRenderer {
 
     int spriteHeight_ = -1;
     std::unordered_map<quint64, QImage> sprites_;
+    // The scaled picture being made ahead, a step a frame: its picture read,
+    // then the upper half of its rows drawn, then the rest (in sprite).
+    struct Pending {
+        int picture = -1;
+        QImage source;
+        quint64 key = 0;
+        int height = -1;
+        QImage sprite; // null until its upper half is drawn
+        int rows = 0;  // rows drawn
+    };
+    Pending pending_;
 
     QSize changesSize_;
     QRect moving_[kTrackCount]; // where each track's train was at the last changes

@@ -2,6 +2,7 @@
 #include "platform/Ansi.h"
 #include "platform/Help.h"
 #include "tests/support/EnvGuard.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ const char *kSystemReg = "WINE REGISTRY Version 2\n"
                          "\"CurrentVersion\"=dword:00000006\n"
                          "\"SystemRoot\"=\"C:\\\\windows\"\n";
 
+using kivo::test::bytesOf;
 using kivo::test::EnvGuard;
 
 } // namespace
@@ -114,11 +116,6 @@ struct ThreePlaces {
     }
 };
 
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
 } // namespace
 
 TEST(RememberedDirectory, TheOrderIsEnvironmentThenRememberedThenWinePrefix) {
@@ -161,20 +158,20 @@ TEST(RememberedDirectory, TheFileHoldsTheAbsolutePathAndALineFeed) {
     // A relative path is remembered as the absolute one.
     const QByteArray relative = QFile::encodeName(QDir::current().relativeFilePath(places.remembered));
     ASSERT_TRUE(rememberWindowsDirectory(relative));
-    EXPECT_EQ(fileBytes(file), QFile::encodeName(places.remembered) + "\n");
+    EXPECT_EQ(bytesOf(file), QFile::encodeName(places.remembered) + "\n");
     EXPECT_EQ(rememberedWindowsDirectory(), QFile::encodeName(places.remembered));
 
     // A name in bytes that are not UTF-8 keeps its bytes.
     const QByteArray latin = QFile::encodeName(places.tmp.path()) + "/Z\xfcge";
     ASSERT_EQ(::mkdir(latin.constData(), 0755), 0);
     ASSERT_TRUE(rememberWindowsDirectory(latin));
-    EXPECT_EQ(fileBytes(file), latin + "\n");
+    EXPECT_EQ(bytesOf(file), latin + "\n");
     EXPECT_EQ(rememberedWindowsDirectory(), latin);
 
     // Nothing that could not be read back is written.
     EXPECT_FALSE(rememberWindowsDirectory(QByteArray()));
     EXPECT_FALSE(rememberWindowsDirectory("/a\nb"));
-    EXPECT_EQ(fileBytes(file), latin + "\n");
+    EXPECT_EQ(bytesOf(file), latin + "\n");
 }
 
 TEST(RememberedDirectory, AFileThatIsNotOursIsIgnored) {

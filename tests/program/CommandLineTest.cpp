@@ -1,13 +1,16 @@
 // The program's own options and its start without a display, read in memory
 // and through the built program as the desktop or a user calls it.
 #include "program/CommandLine.h"
+#include "tests/support/ProgramRun.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kivo;
 using Action = CommandLineRequest::Action;
+using kivo::test::environmentWithoutDisplay;
+using kivo::test::ProgramRun;
+using kivo::test::runToEnd;
 
 namespace {
 
@@ -104,36 +107,15 @@ TEST(CommandLine, HelpNamesTheModesAndOptions) {
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Runs the built program with an environment that has no display at all
 // unless the caller adds one.
 ProgramRun runProgram(const QStringList &args, const QProcessEnvironment &extra = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
-        env.remove(QLatin1String(name));
+    QProcessEnvironment env = environmentWithoutDisplay();
     for (const QString &key : extra.keys())
         env.insert(key, extra.value(key));
     QTemporaryDir windows; // an empty Windows directory: nothing is found, nothing is written
     env.insert(QStringLiteral("KIVO_SYSTEMROOT"), windows.path());
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KIVO_TEST_BINARY_DIR "/Kivo_Vovo"), args);
-    ProgramRun r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << "the program did not end";
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return runToEnd(QStringLiteral(KIVO_TEST_BINARY_DIR "/Kivo_Vovo"), args, env);
 }
 
 } // namespace

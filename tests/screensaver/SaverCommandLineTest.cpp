@@ -4,10 +4,10 @@
 #include "screensaver/SaverCommandLine.h"
 #include "screensaver/SaverWidget.h"
 #include "tests/screensaver/SaverFixture.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -15,6 +15,9 @@
 
 using namespace kivo::saver;
 using kivo::saver::test::SaverFixture;
+using kivo::test::environmentWithoutDisplay;
+using kivo::test::ProgramRun;
+using kivo::test::runToEnd;
 
 namespace {
 
@@ -235,34 +238,14 @@ TEST(SaverCommandLine, EveryChoiceOfTheXscreensaverConfigurationIsAccepted) {
     EXPECT_TRUE(commands.contains(QLatin1String("-fps")));
 }
 
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
 ProgramRun runSaver(const QStringList &args, bool withDisplay) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XSCREENSAVER_WINDOW"})
-        env.remove(QLatin1String(name));
+    QProcessEnvironment env = environmentWithoutDisplay();
+    env.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
     if (withDisplay)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QTemporaryDir windows;
     env.insert(QStringLiteral("KIVO_SYSTEMROOT"), windows.path());
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QString::fromLatin1(kSaver), args);
-    ProgramRun r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << "the screensaver did not end";
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return runToEnd(QString::fromLatin1(kSaver), args, env);
 }
 
 TEST(SaverCommandLineProgram, AnswersWithoutADisplayAndSaysWhenItNeedsOne) {

@@ -263,6 +263,40 @@ TEST_F(SceneFixture, WagonsFollowTheHeadInFileOrderAndPureGreenIsTransparent) {
     }
 }
 
+// The pictures of wagons about to enter are made ahead, a step a frame; the
+// frame they then show in is the frame that a renderer making every picture
+// at once draws.
+TEST_F(SceneFixture, PicturesMadeAheadAreThePicturesMadeAtOnce) {
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "to the right" : "to the left");
+        SaverFixture g;
+        g.addWagon("red", "Red", kRed, 60, 24, 5);
+        g.addWagon("blue", "Blue", kBlue, 45, 20, 7);
+        g.addWagon("yellow", "Yellow", kYellow, 70, 22, 3);
+        g.addTrain("Trains", "T", {true, false, false, !right, right, "60"},
+                   {"Red", "Blue", "Yellow", "Red", "Yellow"});
+        const SaverInput in = g.load();
+        Scene probe(in, 23, viewWidth(kSize));
+        const double at = whenInView(probe, Track::Front, 0.45, 0.55);
+        ASSERT_GT(at, 0);
+        Scene stepped(in, 23, viewWidth(kSize)), jumped(in, 23, viewWidth(kSize));
+        SceneRenderer ahead(in), atOnce(in);
+        ahead.setLook(Season::Summer, false);
+        atOnce.setLook(Season::Summer, false);
+        QImage frame;
+        for (double t = 0; t < at; t += 0.04) {
+            stepped.advanceTo(t);
+            frame = ahead.renderFrame(kSize, stepped);
+        }
+        stepped.advanceTo(at);
+        frame = ahead.renderFrame(kSize, stepped);
+        jumped.advanceTo(at);
+        const QImage expected = atOnce.renderFrame(kSize, jumped);
+        EXPECT_EQ(frame, expected);
+        EXPECT_GT(count(expected, kRed, 0, kSize.height()), 100);
+    }
+}
+
 TEST_F(SceneFixture, CatenaryDrawsMastsAndWiresOverTheTracks) {
     f.addTrain("Trains", "T", {true, true, true, true, true, ""}, {"Red"});
     const SaverInput in = f.load();

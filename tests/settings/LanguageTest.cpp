@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace kivo;
-using kivo::test::putFile;
+using kivo::test::putBytes;
 using kivo::test::TempDir;
 
 namespace {
@@ -29,7 +29,7 @@ const QByteArray kFile = "[Languages]\r\n"
 
 TEST(LanguagePass, TextsOfTheLanguage) {
     TempDir tmp;
-    putFile(tmp.native("KIVO_VOVO.LNG"), kFile);
+    putBytes(tmp.native("KIVO_VOVO.LNG"), kFile);
     const struct {
         const char *what;
         QByteArray file;
@@ -55,7 +55,7 @@ TEST(LanguagePass, TextsOfTheLanguage) {
 
 TEST(LanguagePass, LayoutNumbers) {
     TempDir tmp;
-    putFile(tmp.native("Kivo_Vovo.lng"), kFile);
+    putBytes(tmp.native("Kivo_Vovo.lng"), kFile);
     const LanguagePass pass(tmp.win("Kivo_Vovo.lng"), "Deutsch");
     EXPECT_EQ(pass.number("Form2.Label1.Left", 318), 300);
     EXPECT_EQ(pass.number("Form2.Label1.Width", 318), 318); // abc keeps the default
@@ -67,7 +67,7 @@ TEST(LanguagePass, LayoutNumbers) {
 
 TEST(LanguagePass, ReadsTheFileOnceAtItsStart) {
     TempDir tmp;
-    putFile(tmp.native("Kivo_Vovo.lng"), kFile);
+    putBytes(tmp.native("Kivo_Vovo.lng"), kFile);
     const LanguagePass pass(tmp.win("Kivo_Vovo.lng"), "Deutsch");
     QFile::remove(tmp.native("Kivo_Vovo.lng"));
     EXPECT_EQ(pass.text("Form2.Caption", "About"), "Info");
@@ -76,7 +76,7 @@ TEST(LanguagePass, ReadsTheFileOnceAtItsStart) {
 TEST(LanguagePass, LongTextIsCutTo2047) {
     TempDir tmp;
     const QByteArray longText(5000, 'y');
-    putFile(tmp.native("Kivo_Vovo.lng"), "[Deutsch]\r\nk=" + longText + "\r\n");
+    putBytes(tmp.native("Kivo_Vovo.lng"), "[Deutsch]\r\nk=" + longText + "\r\n");
     EXPECT_EQ(LanguagePass(tmp.win("Kivo_Vovo.lng"), "Deutsch").text("k", ""), longText.left(2047));
 }
 
@@ -112,12 +112,12 @@ TEST(LanguageList, NamesFromTheLanguagesSection) {
     for (const auto &c : cases) {
         TempDir tmp;
         if (c.file)
-            putFile(tmp.native("Kivo_Vovo.lng"), *c.file);
+            putBytes(tmp.native("Kivo_Vovo.lng"), *c.file);
         EXPECT_EQ(languageList(tmp.win("Kivo_Vovo.lng")), c.expected) << c.what;
     }
 
     TempDir tmp;
-    putFile(tmp.native("Kivo_Vovo.lng"), many);
+    putBytes(tmp.native("Kivo_Vovo.lng"), many);
     const QList<QByteArray> names = languageList(tmp.win("Kivo_Vovo.lng"));
     ASSERT_EQ(names.size(), 70000 - 65536); // Count is taken as 16 bits
     EXPECT_EQ(names.back(), "L4464");
@@ -140,12 +140,12 @@ TEST(LanguageList, FindTheSavedLanguage) {
 TEST(ProgramTexts, LookedUpInTheLanguage) {
     kivo::test::FreshKivo fresh;
     TempDir tmp;
-    putFile(tmp.native("Kivo_Vovo.lng"), "[Deutsch]\r\n"
-                                         "Kivo_List.errmsg1_line1=Fehler\r\n"
-                                         "Kivo_List.errmsg1_line13=Ende\r\n"
-                                         "Form1.msg2=Nicht richtig installiert:\r\n"
-                                         "Form7.inDirLbl.Caption=im Verzeichnis\r\n"
-                                         "Helpfile=Kivo_Deutsch.hlp\r\n");
+    putBytes(tmp.native("Kivo_Vovo.lng"), "[Deutsch]\r\n"
+                                          "Kivo_List.errmsg1_line1=Fehler\r\n"
+                                          "Kivo_List.errmsg1_line13=Ende\r\n"
+                                          "Form1.msg2=Nicht richtig installiert:\r\n"
+                                          "Form7.inDirLbl.Caption=im Verzeichnis\r\n"
+                                          "Helpfile=Kivo_Deutsch.hlp\r\n");
     KivoList &k = fresh.list;
     refreshProgramTexts(k, LanguagePass(tmp.win("Kivo_Vovo.lng"), "Deutsch"));
     std::array<QByteArray, 13> expected = KivoList::defaultErrmsgLines();

@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 
 using namespace kivo;
-using kivo::test::fileBytes;
-using kivo::test::putFile;
+using kivo::test::bytesOf;
+using kivo::test::putBytes;
 using kivo::test::TempDir;
 using kivo::test::utf16File;
 
@@ -131,9 +131,9 @@ TEST(ProfileRead, LongValueIsCutTo2047) {
 
 TEST(ProfileRead, FileIsReadOnceAtConstruction) {
     TempDir tmp;
-    putFile(tmp.native("A.ini"), "[s]\r\nk=first\r\n");
+    putBytes(tmp.native("A.ini"), "[s]\r\nk=first\r\n");
     const ProfileFile file(tmp.win("a.ini")); // found without regard to case
-    putFile(tmp.native("A.ini"), "[s]\r\nk=second\r\n");
+    putBytes(tmp.native("A.ini"), "[s]\r\nk=second\r\n");
     EXPECT_EQ(file.readString("s", "k", "D"), "first");
     EXPECT_EQ(ProfileFile(tmp.win("a.ini")).readString("s", "k", "D"), "second");
 }
@@ -247,13 +247,13 @@ TEST(ProfileWriteFile, CreatesAndUpdatesTheFile) {
     TempDir tmp;
     const QByteArray path = tmp.win("Control.ini");
     writePrivateProfileString("App", "key", QByteArray("string"), path);
-    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), "[App]\r\nkey=string\r\n");
+    EXPECT_EQ(bytesOf(tmp.native("Control.ini")), "[App]\r\nkey=string\r\n");
     // Another spelling of the name reaches the same file.
     writePrivateProfileString("App", "two", QByteArray("2"), tmp.win("CONTROL.INI"));
-    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), "[App]\r\nkey=string\r\ntwo=2\r\n");
+    EXPECT_EQ(bytesOf(tmp.native("Control.ini")), "[App]\r\nkey=string\r\ntwo=2\r\n");
     EXPECT_FALSE(QFileInfo::exists(tmp.native("CONTROL.INI")));
     writePrivateProfileString("App", "key", std::nullopt, path);
-    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), "[App]\r\ntwo=2\r\n");
+    EXPECT_EQ(bytesOf(tmp.native("Control.ini")), "[App]\r\ntwo=2\r\n");
 }
 
 TEST(ProfileWriteFile, RemovingFromAMissingFileCreatesNothing) {
@@ -264,18 +264,18 @@ TEST(ProfileWriteFile, RemovingFromAMissingFileCreatesNothing) {
 
 TEST(ProfileWriteFile, KeepsPermissions) {
     TempDir tmp;
-    putFile(tmp.native("Control.ini"), "[s]\r\nk=1\r\n");
+    putBytes(tmp.native("Control.ini"), "[s]\r\nk=1\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(tmp.native("Control.ini")).constData(), 0604), 0);
     writePrivateProfileString("s", "k", QByteArray("2"), tmp.win("Control.ini"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(tmp.native("Control.ini")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
-    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), "[s]\r\nk=2\r\n");
+    EXPECT_EQ(bytesOf(tmp.native("Control.ini")), "[s]\r\nk=2\r\n");
 }
 
 TEST(ProfileWriteFile, UnchangedValueLeavesTheFileAlone) {
     TempDir tmp;
-    putFile(tmp.native("Control.ini"), "[s]\n k = 1 \n");
+    putBytes(tmp.native("Control.ini"), "[s]\n k = 1 \n");
     const QByteArray native = QFile::encodeName(tmp.native("Control.ini"));
     struct stat before {
     }, after{};
@@ -284,12 +284,12 @@ TEST(ProfileWriteFile, UnchangedValueLeavesTheFileAlone) {
     writePrivateProfileString("s", "missing", std::nullopt, tmp.win("Control.ini"));
     ASSERT_EQ(::stat(native.constData(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino); // a rewrite would have renamed a new file over it
-    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), "[s]\n k = 1 \n");
+    EXPECT_EQ(bytesOf(tmp.native("Control.ini")), "[s]\n k = 1 \n");
 }
 
 TEST(ProfileWriteFile, FailuresThrowAndNameTheFile) {
     TempDir tmp;
-    putFile(tmp.native("plain"), "not a directory");
+    putBytes(tmp.native("plain"), "not a directory");
     QDir(tmp.dir.path()).mkdir("Control.ini");
     ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.native("pipe.ini")).constData(), 0600), 0);
     // Each report names the file and gives the system's reason.
@@ -308,7 +308,7 @@ TEST(ProfileWriteFile, FailuresThrowAndNameTheFile) {
         }
     }
     EXPECT_FALSE(QFileInfo::exists(tmp.native("missing")));
-    EXPECT_EQ(fileBytes(tmp.native("plain")), "not a directory");
+    EXPECT_EQ(bytesOf(tmp.native("plain")), "not a directory");
     EXPECT_TRUE(QFileInfo(tmp.native("Control.ini")).isDir());
     struct stat pipe {};
     ASSERT_EQ(::stat(QFile::encodeName(tmp.native("pipe.ini")).constData(), &pipe), 0);
@@ -317,11 +317,11 @@ TEST(ProfileWriteFile, FailuresThrowAndNameTheFile) {
 
 TEST(ProfileWriteFile, WritesThroughASymbolicLink) {
     TempDir tmp;
-    putFile(tmp.native("target.ini"), "[s]\r\nk=1\r\n");
+    putBytes(tmp.native("target.ini"), "[s]\r\nk=1\r\n");
     ASSERT_TRUE(QFile::link(tmp.native("target.ini"), tmp.native("Control.ini")));
     writePrivateProfileString("s", "k", QByteArray("2"), tmp.win("Control.ini"));
     EXPECT_TRUE(QFileInfo(tmp.native("Control.ini")).isSymLink());
-    EXPECT_EQ(fileBytes(tmp.native("target.ini")), "[s]\r\nk=2\r\n");
+    EXPECT_EQ(bytesOf(tmp.native("target.ini")), "[s]\r\nk=2\r\n");
 }
 
 namespace {
@@ -360,7 +360,7 @@ TEST(ProfileReadUtf16, ReadsTheTextOfAUnicodeFile) {
     for (const Utf16ReadCase &c : cases) {
         const QByteArray bytes = utf16File(c.text);
         EXPECT_EQ(ProfileFile::fromFileBytes(bytes).readString(c.section, c.key, "D"), c.expected) << c.what;
-        putFile(tmp.native("Control.ini"), bytes);
+        putBytes(tmp.native("Control.ini"), bytes);
         EXPECT_EQ(ProfileFile(tmp.win("Control.ini")).readString(c.section, c.key, "D"), c.expected) << c.what;
     }
     // Only that mark: big-endian text and a UTF-16 file without a mark are bytes.
@@ -402,16 +402,16 @@ TEST(ProfileWriteUtf16, WritesUtf16AndKeepsEveryOtherByte) {
     };
     for (const Utf16WriteCase &c : cases) {
         TempDir tmp;
-        putFile(tmp.native("Control.ini"), utf16File(c.before));
+        putBytes(tmp.native("Control.ini"), utf16File(c.before));
         writePrivateProfileString(c.section, c.key, c.value, tmp.win("Control.ini"));
-        EXPECT_EQ(fileBytes(tmp.native("Control.ini")), utf16File(c.after)) << c.what;
+        EXPECT_EQ(bytesOf(tmp.native("Control.ini")), utf16File(c.after)) << c.what;
     }
 }
 
 TEST(ProfileWriteUtf16, AnUnchangedValueLeavesTheFileAlone) {
     TempDir tmp;
     const QByteArray bytes = utf16File(u"[s]\r\n k = v \r\nname=\u0141\r\n"_qs);
-    putFile(tmp.native("Control.ini"), bytes);
+    putBytes(tmp.native("Control.ini"), bytes);
     struct stat before {
     }, after{};
     const QByteArray native = QFile::encodeName(tmp.native("Control.ini"));
@@ -420,5 +420,5 @@ TEST(ProfileWriteUtf16, AnUnchangedValueLeavesTheFileAlone) {
     writePrivateProfileString("s", "missing", std::nullopt, tmp.win("Control.ini"));
     ASSERT_EQ(::stat(native.constData(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
-    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), bytes);
+    EXPECT_EQ(bytesOf(tmp.native("Control.ini")), bytes);
 }

@@ -2,26 +2,12 @@
 // Small helpers of the settings tests: files in a temporary directory,
 // addressed the Windows way.
 #include "platform/Ansi.h"
+#include "tests/support/FileBytes.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace kivo::test {
-
-inline void putFile(const QString &native, const QByteArray &content) {
-    QFile f(native);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << native.toStdString();
-    ASSERT_EQ(f.write(content), content.size());
-}
-
-inline QByteArray fileBytes(const QString &native) {
-    QFile f(native);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
 
 // The bytes of a UTF-16LE file: the byte-order mark FF FE, then the text.
 inline QByteArray utf16File(const QString &text) {

@@ -24,8 +24,8 @@
 #include <unistd.h>
 
 using namespace kivo;
-using kivo::test::fileBytes;
-using kivo::test::putFile;
+using kivo::test::bytesOf;
+using kivo::test::putBytes;
 using kivo::test::TempDir;
 using kivo::test::utf16File;
 
@@ -150,7 +150,7 @@ TEST(LoadSettings, ValuesOfTheSection) {
     for (const auto &c : cases) {
         TempDir tmp;
         if (!c.file.isEmpty())
-            putFile(tmp.native("Control.ini"), c.file);
+            putBytes(tmp.native("Control.ini"), c.file);
         ScreensaverOptions options{.TwoDaySeason = true, .Catenary = false, .Fast = true};
         ProgramSettings s;
         loadSettings(tmp.win("Control.ini"), options, s);
@@ -160,7 +160,7 @@ TEST(LoadSettings, ValuesOfTheSection) {
 
 TEST(LoadSettings, ColourDefaultsAreTheCurrentValues) {
     TempDir tmp;
-    putFile(tmp.native("Control.ini"), "[Screensaver.KIVO]\r\nErrColor2=9\r\nErrColor4=junk\r\n");
+    putBytes(tmp.native("Control.ini"), "[Screensaver.KIVO]\r\nErrColor2=9\r\nErrColor4=junk\r\n");
     ScreensaverOptions options;
     ProgramSettings s;
     s.ErrorColors = {1, 2, 3, 4, 5};
@@ -171,23 +171,23 @@ TEST(LoadSettings, ColourDefaultsAreTheCurrentValues) {
 TEST(SaveSettings, NewFileHoldsEveryKeyInOrder) {
     TempDir tmp;
     saveSettings(tmp.win("Control.ini"), ScreensaverOptions{}, ProgramSettings{}, defaultCustomColors());
-    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), kDefaultSection + "CustomColors=D0D0FF,E6FFD7\r\n");
+    EXPECT_EQ(bytesOf(tmp.native("Control.ini")), kDefaultSection + "CustomColors=D0D0FF,E6FFD7\r\n");
 }
 
 TEST(SaveSettings, ChangesOnlyItsOwnKeys) {
     TempDir tmp;
-    putFile(tmp.native("CONTROL.INI"), "; shared file\r\n"
-                                       "[Screensaver.Other]\n"
-                                       "  Fast = 1  \n"
-                                       "\n"
-                                       "[screensaver.kivo]\r\n"
-                                       "Extra=keep me\r\n"
-                                       "fast = 2\r\n"
-                                       "Language=deutsch\r\n"
-                                       "CustomColors=ABCDEF\r\n"
-                                       "\r\n"
-                                       "[Last]\r\n"
-                                       "x=1");
+    putBytes(tmp.native("CONTROL.INI"), "; shared file\r\n"
+                                        "[Screensaver.Other]\n"
+                                        "  Fast = 1  \n"
+                                        "\n"
+                                        "[screensaver.kivo]\r\n"
+                                        "Extra=keep me\r\n"
+                                        "fast = 2\r\n"
+                                        "Language=deutsch\r\n"
+                                        "CustomColors=ABCDEF\r\n"
+                                        "\r\n"
+                                        "[Last]\r\n"
+                                        "x=1");
     ScreensaverOptions options;
     ProgramSettings s;
     loadSettings(tmp.win("Control.ini"), options, s);
@@ -198,29 +198,29 @@ TEST(SaveSettings, ChangesOnlyItsOwnKeys) {
     custom[0] = 0xFFFFFF;
     custom[5] = 0x000000;
     saveSettings(tmp.win("Control.ini"), options, s, custom);
-    EXPECT_EQ(fileBytes(tmp.native("CONTROL.INI")), "; shared file\r\n"
-                                                    "[Screensaver.Other]\n"
-                                                    "  Fast = 1  \n"
-                                                    "\n"
-                                                    "[screensaver.kivo]\r\n"
-                                                    "Extra=keep me\r\n"
-                                                    "fast=1\r\n"
-                                                    "Language=Deutsch\r\n"
-                                                    "TwoDaySeason=0\r\n"
-                                                    "Catenary=1\r\n"
-                                                    "KIV2Prty=1\r\n"
-                                                    "TrainCompPreviewZoom=2\r\n"
-                                                    "TrainCompositionPreview=1\r\n"
-                                                    "Stretch=0\r\n"
-                                                    "ShowAll=0\r\n"
-                                                    "ErrColor0=255\r\n"
-                                                    "ErrColor1=13684991\r\n"
-                                                    "ErrColor2=255\r\n"
-                                                    "ErrColor3=-1\r\n"
-                                                    "ErrColor4=255\r\n"
-                                                    "\r\n"
-                                                    "[Last]\r\n"
-                                                    "x=1");
+    EXPECT_EQ(bytesOf(tmp.native("CONTROL.INI")), "; shared file\r\n"
+                                                  "[Screensaver.Other]\n"
+                                                  "  Fast = 1  \n"
+                                                  "\n"
+                                                  "[screensaver.kivo]\r\n"
+                                                  "Extra=keep me\r\n"
+                                                  "fast=1\r\n"
+                                                  "Language=Deutsch\r\n"
+                                                  "TwoDaySeason=0\r\n"
+                                                  "Catenary=1\r\n"
+                                                  "KIV2Prty=1\r\n"
+                                                  "TrainCompPreviewZoom=2\r\n"
+                                                  "TrainCompositionPreview=1\r\n"
+                                                  "Stretch=0\r\n"
+                                                  "ShowAll=0\r\n"
+                                                  "ErrColor0=255\r\n"
+                                                  "ErrColor1=13684991\r\n"
+                                                  "ErrColor2=255\r\n"
+                                                  "ErrColor3=-1\r\n"
+                                                  "ErrColor4=255\r\n"
+                                                  "\r\n"
+                                                  "[Last]\r\n"
+                                                  "x=1");
 }
 
 TEST(SaveSettings, WhatIsSavedLoadsBack) {
@@ -262,7 +262,7 @@ TEST(SaveSettings, MissingWindowsDirectoryFailsAtTheFirstKey) {
 TEST(SaveSettings, AFailedSaveLeavesTheFileAsItWas) {
     TempDir tmp;
     const QByteArray start = "[Other]\r\nx=1\r\n";
-    putFile(tmp.native("Control.ini"), start);
+    putBytes(tmp.native("Control.ini"), start);
 
     struct rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -279,7 +279,7 @@ TEST(SaveSettings, AFailedSaveLeavesTheFileAsItWas) {
     ::setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_EQ(message, "Unable to write to " + tmp.native("Control.ini") + "\nFile too large");
-    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), start);
+    EXPECT_EQ(bytesOf(tmp.native("Control.ini")), start);
     EXPECT_EQ(QDir(tmp.dir.path()).entryList(QDir::Files).join(' '), "Control.ini");
 }
 
@@ -325,7 +325,7 @@ QByteArray keyByKey(const QByteArray &path, const DistinctSettings &d) {
     for (const auto &[key, value] : keys)
         writePrivateProfileString(kSettingsSection, key, value, path);
     writePrivateProfileString(kSettingsSection, "CustomColors", QByteArray("A1B2C3,0F0E0D"), path);
-    return fileBytes(QFile::decodeName(nativePath(path).toLocal8Bit()));
+    return bytesOf(QFile::decodeName(nativePath(path).toLocal8Bit()));
 }
 
 } // namespace
@@ -346,12 +346,12 @@ TEST(SaveSettings, OneReplacementGivesWhatKeyByKeyWritesGive) {
     for (const QByteArray &start : starts) {
         TempDir once, byKey;
         if (!start.isEmpty()) {
-            putFile(once.native("Control.ini"), start);
-            putFile(byKey.native("Control.ini"), start);
+            putBytes(once.native("Control.ini"), start);
+            putBytes(byKey.native("Control.ini"), start);
         }
         saveSettings(once.win("Control.ini"), d.options, d.s, d.custom);
         const QByteArray expected = keyByKey(byKey.win("Control.ini"), d);
-        EXPECT_EQ(fileBytes(once.native("Control.ini")), expected) << start.toHex().constData();
+        EXPECT_EQ(bytesOf(once.native("Control.ini")), expected) << start.toHex().constData();
         EXPECT_EQ(expected.count("[Screensaver.KIVO]") + expected.count("[screensaver.kivo]"),
                   start.contains("[screensaver.kivo]") ? 2 : 1)
             << "no second section: " << start.toHex().constData();
@@ -372,9 +372,9 @@ TEST(SaveSettings, AUtf16ControlIniIsReadAndSavedInUtf16) {
     const DistinctSettings d;
     for (const QString &start : starts) {
         TempDir wide, narrow;
-        putFile(wide.native("Control.ini"), utf16File(start));
+        putBytes(wide.native("Control.ini"), utf16File(start));
         if (!start.isEmpty())
-            putFile(narrow.native("Control.ini"), toAnsi(start));
+            putBytes(narrow.native("Control.ini"), toAnsi(start));
         ScreensaverOptions o;
         ProgramSettings loaded;
         loadSettings(wide.win("Control.ini"), o, loaded);
@@ -385,7 +385,7 @@ TEST(SaveSettings, AUtf16ControlIniIsReadAndSavedInUtf16) {
 
         saveSettings(wide.win("Control.ini"), d.options, d.s, d.custom);
         saveSettings(narrow.win("Control.ini"), d.options, d.s, d.custom);
-        EXPECT_EQ(fileBytes(wide.native("Control.ini")), utf16File(fromAnsi(fileBytes(narrow.native("Control.ini")))))
+        EXPECT_EQ(bytesOf(wide.native("Control.ini")), utf16File(fromAnsi(bytesOf(narrow.native("Control.ini")))))
             << start.toStdString();
         loadSettings(wide.win("Control.ini"), o, loaded);
         expectSame(o, loaded, d.options, d.s, "saved");
@@ -396,15 +396,15 @@ TEST(SaveSettings, AUtf16ControlIniIsReadAndSavedInUtf16) {
 
     TempDir tmp;
     const QString other = u"[Other]\r\nCity=\u0141\u00F3d\u017A\r\nPair=\U0001F682\r\n"_qs;
-    putFile(tmp.native("Control.ini"), utf16File(other + u"[Screensaver.KIVO]\r\nFast=0\r\n"_qs));
+    putBytes(tmp.native("Control.ini"), utf16File(other + u"[Screensaver.KIVO]\r\nFast=0\r\n"_qs));
     saveSettings(tmp.win("Control.ini"), d.options, d.s, d.custom);
-    EXPECT_TRUE(fileBytes(tmp.native("Control.ini")).startsWith(utf16File(other + u"[Screensaver.KIVO]\r\n"_qs)));
+    EXPECT_TRUE(bytesOf(tmp.native("Control.ini")).startsWith(utf16File(other + u"[Screensaver.KIVO]\r\n"_qs)));
 }
 
 // The whole save is one replacement of the file: one rename into its name.
 TEST(SaveSettings, OKReplacesTheFileOnce) {
     TempDir tmp;
-    putFile(tmp.native("Control.ini"), "[Screensaver.KIVO]\r\nFast=0\r\n");
+    putBytes(tmp.native("Control.ini"), "[Screensaver.KIVO]\r\nFast=0\r\n");
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(tmp.dir.path()).constData(), IN_MOVED_TO | IN_CREATE), 0);
@@ -429,8 +429,8 @@ TEST(SaveSettings, OKReplacesTheFileOnce) {
 TEST(SaveSettings, ReadOnlyWindowsDirectoryWithAWritableFile) {
     TempDir dir, reference;
     const QByteArray start = "[Other]\r\nx=1\r\n[Screensaver.KIVO]\r\nFast=0\r\nLanguage=Deutsch\r\n";
-    putFile(dir.native("Control.ini"), start);
-    putFile(reference.native("Control.ini"), start);
+    putBytes(dir.native("Control.ini"), start);
+    putBytes(reference.native("Control.ini"), start);
     ASSERT_EQ(::chmod(QFile::encodeName(dir.native("Control.ini")).constData(), 0666), 0);
     const DistinctSettings d;
     saveSettings(reference.win("Control.ini"), d.options, d.s, d.custom);
@@ -444,7 +444,7 @@ TEST(SaveSettings, ReadOnlyWindowsDirectoryWithAWritableFile) {
         return 0;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(fileBytes(dir.native("Control.ini")), fileBytes(reference.native("Control.ini")));
+    EXPECT_EQ(bytesOf(dir.native("Control.ini")), bytesOf(reference.native("Control.ini")));
     EXPECT_EQ(QDir(dir.dir.path()).entryList(QDir::Files).join(' '), "Control.ini");
 }
 
@@ -465,8 +465,8 @@ TEST(SaveSettings, TheNextSaveCompletesAKilledSaveInPlaceFirst) {
     TempDir dir, reference;
     const QByteArray start =
         "[Screensaver.KIVO]\r\nLanguage=" + QByteArray(3000, 'L') + "\r\nFast=0\r\n[Screensaver.Other]\r\nSpeed=3\r\n";
-    putFile(dir.native("Control.ini"), start);
-    putFile(reference.native("Control.ini"), start);
+    putBytes(dir.native("Control.ini"), start);
+    putBytes(reference.native("Control.ini"), start);
     ASSERT_EQ(::chmod(QFile::encodeName(dir.native("Control.ini")).constData(), 0666), 0);
     const DistinctSettings first;
     DistinctSettings second;
@@ -487,9 +487,9 @@ TEST(SaveSettings, TheNextSaveCompletesAKilledSaveInPlaceFirst) {
         });
     };
     ASSERT_EQ(save(first, killWhenWrittenBeforeTheCut), 100 + SIGKILL);
-    ASSERT_EQ(fileBytes(dir.native("Control.ini")).size(), start.size()); // not cut yet
+    ASSERT_EQ(bytesOf(dir.native("Control.ini")).size(), start.size()); // not cut yet
     EXPECT_EQ(save(second, nullptr), 0);
-    EXPECT_EQ(fileBytes(dir.native("Control.ini")), fileBytes(reference.native("Control.ini")));
+    EXPECT_EQ(bytesOf(dir.native("Control.ini")), bytesOf(reference.native("Control.ini")));
     EXPECT_EQ(QDir(dir.dir.path()).entryList(QDir::Files | QDir::Hidden).join(' '), "Control.ini");
 }
 
@@ -510,11 +510,11 @@ TEST(CustomColors, WrittenValue) {
 
 TEST(CustomColors, OnlyWhiteAndBlackRemovesTheKey) {
     TempDir tmp;
-    putFile(tmp.native("Control.ini"), kDefaultSection + "CustomColors=ABCDEF\r\n[Next]\r\nCustomColors=1\r\n");
+    putBytes(tmp.native("Control.ini"), kDefaultSection + "CustomColors=ABCDEF\r\n[Next]\r\nCustomColors=1\r\n");
     std::vector<std::optional<Colour>> custom(16, Colour(0xFFFFFF));
     custom[1] = 0;
     saveSettings(tmp.win("Control.ini"), ScreensaverOptions{}, ProgramSettings{}, custom);
-    EXPECT_EQ(fileBytes(tmp.native("Control.ini")), kDefaultSection + "[Next]\r\nCustomColors=1\r\n");
+    EXPECT_EQ(bytesOf(tmp.native("Control.ini")), kDefaultSection + "[Next]\r\nCustomColors=1\r\n");
     EXPECT_EQ(readCustomColors(tmp.win("Control.ini")), defaultCustomColors());
 }
 
@@ -545,8 +545,8 @@ TEST(CustomColors, ReadingTheList) {
     };
     for (const auto &c : cases) {
         TempDir tmp;
-        putFile(tmp.native("Control.ini"), c.value ? "[Screensaver.KIVO]\r\nCustomColors=" + *c.value + "\r\n"
-                                                   : QByteArray("[Screensaver.KIVO]\r\n"));
+        putBytes(tmp.native("Control.ini"), c.value ? "[Screensaver.KIVO]\r\nCustomColors=" + *c.value + "\r\n"
+                                                    : QByteArray("[Screensaver.KIVO]\r\n"));
         std::vector<std::optional<Colour>> expected(16);
         std::copy(c.expected.begin(), c.expected.end(), expected.begin());
         EXPECT_EQ(readCustomColors(tmp.win("Control.ini")), expected) << c.what;
@@ -569,7 +569,7 @@ TEST(LauncherSettings, LanguageAndPriority) {
     for (const auto &c : cases) {
         TempDir tmp;
         if (!c.file.isEmpty())
-            putFile(tmp.native("Control.ini"), c.file);
+            putBytes(tmp.native("Control.ini"), c.file);
         const LauncherSettings l = readLauncherSettings(tmp.win("Control.ini"));
         EXPECT_EQ(l.Language, c.language) << c.what;
         EXPECT_EQ(l.Kiv2Priority, c.priority) << c.what;

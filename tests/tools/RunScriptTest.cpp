@@ -1,36 +1,22 @@
 // ./run.sh answers --help and refuses what it does not know before it builds
 // anything.
-#include <QProcess>
+#include "tests/support/ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ScriptRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using kivo::test::ProgramRun;
+using kivo::test::runToEnd;
 
-ScriptRun runScript(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral("bash"), QStringList{QStringLiteral(KIVO_TEST_SOURCE_DIR "/run.sh")} + args);
-    ScriptRun r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << "run.sh did not end";
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+ProgramRun runScript(const QStringList &args) {
+    return runToEnd(QStringLiteral("bash"), QStringList{QStringLiteral(KIVO_TEST_SOURCE_DIR "/run.sh")} + args);
 }
 
 } // namespace
 
 TEST(RunScript, HelpNamesEveryOption) {
-    const ScriptRun r = runScript({"--help"});
+    const ProgramRun r = runScript({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.startsWith("Usage: ./run.sh [--fresh-demo] [/c | /s | /p WINDOW]")) << r.out.constData();
     EXPECT_TRUE(r.out.contains("--fresh-demo   writes the demo installation anew"));
@@ -42,7 +28,7 @@ TEST(RunScript, RefusesWhatItDoesNotKnowWithItsUsage) {
         {"--fresh"}, {"--bogus"}, {"/x"}, {"/p"}, {"/p", "12ab"}, {"/c", "/s"}, {"--fresh-demo", "extra"}};
     for (const QStringList &call : calls) {
         SCOPED_TRACE(call.join(' ').toStdString());
-        const ScriptRun r = runScript(call);
+        const ProgramRun r = runScript(call);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.out.isEmpty()) << r.out.constData();
         EXPECT_TRUE(r.err.contains("Usage: ./run.sh [--fresh-demo]")) << r.err.constData();
