@@ -1,11 +1,16 @@
-// Decoding a wagon picture of 600 x 60 at every depth (1, 4, 8, RLE8, 16, 24
-// and 32 bits per pixel) with our own reader beside Qt's QImageReader on the
-// same file, in the same run (target: at most 1.0 x Qt at every depth), and
-// the whole LoadWagonPicture at 8 and 24 bits (read, decode into the screen's
-// format with pure green transparent; target at 8 bits: at most 1.2 x Qt's
-// decoding alone). Runs are interleaved at random, so that a busy moment of
-// the machine does not fall on one side only. Prints the medians and the
-// ratios.
+// Loading a wagon picture of 600 x 60 at every depth (1, 4, 8, RLE8, 16, 24
+// and 32 bits per pixel), like for like: every side reads the same file and
+// ends in the pixmap that the picture area draws from (ARGB32 premultiplied).
+//   our reader:       read the file, decode it straight into ARGB32
+//                     premultiplied with pure green transparent, pixmap;
+//   QImageReader:     read and decode the file with Qt, convert the image to
+//                     ARGB32 premultiplied, pixmap (no transparency: less work);
+//   LoadWagonPicture: the program's whole load (file checks, the picture
+//                     cache, decode, pixmap, the picture's facts).
+// Targets: our reader at most 1.0 x QImageReader at every depth,
+// LoadWagonPicture at 8 bits at most 1.2 x. Runs are interleaved at random,
+// so that a busy moment of the machine does not fall on one side only.
+// Prints the medians and the ratios.
 #include "bench/MedianReporter.h"
 #include "catalogue/Kivo_List.h"
 #include "catalogue/PictureLoadCache.h"
@@ -19,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -69,8 +75,9 @@ QString nativeFile(int layout) { return gDir->path() + "/Kivo/Trains/" + QString
 void BM_OurReader(benchmark::State &state) {
     const QByteArray path = QFile::encodeName(nativeFile(int(state.range(0))));
     for (auto _ : state) {
-        kivo::BmpPicture p = kivo::BmpReader::read(kivo::readFile(path));
-        benchmark::DoNotOptimize(p.image.constBits());
+        kivo::BmpPicture p = kivo::BmpReader::readMasked(kivo::readFile(path));
+        QPixmap pixmap = QPixmap::fromImage(p.image, Qt::NoFormatConversion);
+        benchmark::DoNotOptimize(pixmap.cacheKey());
     }
 }
 
@@ -78,8 +85,9 @@ void BM_QImageReader(benchmark::State &state) {
     const QString path = nativeFile(int(state.range(0)));
     for (auto _ : state) {
         QImageReader reader(path);
-        QImage img = reader.read();
-        benchmark::DoNotOptimize(img.constBits());
+        QImage img = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPixmap pixmap = QPixmap::fromImage(img, Qt::NoFormatConversion);
+        benchmark::DoNotOptimize(pixmap.cacheKey());
     }
 }
 
@@ -148,7 +156,8 @@ int main(int argc, char **argv) {
         const double ours = reporter.real("BM_OurReader" + arg);
         const double qt = reporter.real("BM_QImageReader" + arg);
         if (ours > 0 && qt > 0)
-            std::printf("%-6s: our reader %.1f us, QImageReader %.1f us: ratio %.2f (target <= 1.00)\n",
+            std::printf("%-6s: our reader %.1f us, QImageReader %.1f us (both to an ARGB32 premultiplied pixmap): "
+                        "ratio %.2f (target <= 1.00)\n",
                         kLayouts[i].label, ours / 1000, qt / 1000, ours / qt);
     }
     for (int i : {k8Bit, k24Bit}) {
@@ -156,8 +165,8 @@ int main(int argc, char **argv) {
         const double qt = reporter.real("BM_QImageReader" + arg);
         const double load = reporter.real("BM_LoadWagonPicture" + arg);
         if (qt > 0 && load > 0)
-            std::printf("%-6s: LoadWagonPicture %.1f us (read, decode for the screen, pure green transparent), "
-                        "QImageReader %.1f us: ratio %.2f%s\n",
+            std::printf("%-6s: LoadWagonPicture %.1f us (checks, cache, decode, pure green transparent, pixmap), "
+                        "QImageReader %.1f us (decode, convert, pixmap): ratio %.2f%s\n",
                         kLayouts[i].label, load / 1000, qt / 1000, load / qt, i == k8Bit ? " (target <= 1.20)" : "");
     }
     kivo::setKivo(nullptr);
