@@ -5,8 +5,8 @@
 //   300 pictures (target <= 1.3 x): the build as the editor makes it, after
 //   the pass of the train's marks that found the pictures loading;
 // - opening the train with the picture cache empty: that pass (which decodes
-//   each of the train's 60 picture files once) and the build, beside the same
-//   yardstick;
+//   each of the train's distinct picture files once) and the build, beside
+//   the same yardstick;
 // - Remove of the middle item, Swap and a re-zoom at level 4 (each <= 1 ms);
 // - Append (at most one decode + 1 ms);
 // - the copy to the clipboard beside decoding the pictures (target <= 2 x),
@@ -41,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -340,6 +341,7 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto m = [&](const std::string &name) { return reporter.realSeconds(name); };
     const double decode = m("BM_DecodeTrainPictures"), one = m("BM_DecodeOnePicture");
+    const int distinct = int(std::set<QByteArray>(world.trainFiles.begin(), world.trainFiles.end()).size());
     if (decode > 0) {
         for (const char *level : {"1", "2", "3", "4"}) {
             const std::string build = std::string("BM_BuildStrip/") + level;
@@ -351,8 +353,9 @@ int main(int argc, char **argv) {
         for (const char *level : {"2", "4"}) {
             const std::string open = std::string("BM_OpenTrainCold/") + level;
             std::printf("level %s: opening the train with the picture cache empty (marks' pass and build) %.1f ms "
-                        "(%.0f files read), decoding the %d pictures %.1f ms: ratio %.2f\n",
-                        level, m(open) * 1e3, reporter.counter(open, "files_read"), kTrain, decode * 1e3,
+                        "(%.0f files read, the train's %d distinct pictures), decoding the %d pictures %.1f ms: "
+                        "ratio %.2f\n",
+                        level, m(open) * 1e3, reporter.counter(open, "files_read"), distinct, kTrain, decode * 1e3,
                         m(open) / decode);
             std::printf("level %s: remove of the middle %.0f us, swap %.0f us (target <= 1000 us each); append %.0f "
                         "us = one decode (%.0f us) + %.0f us (target <= 1000 us)\n",
