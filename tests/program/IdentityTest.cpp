@@ -1,12 +1,7 @@
 // The program's identity on the desktop: its application id, and its own icon
 // on every window, as Qt holds them and as the X server shows them.
-#include "catalogue/Forms.h"
 #include "platform/KivoApplicationGui.h"
-#include "program/ModesGui.h"
-#include "program/Startup.h"
-#include "tests/support/FreshKivo.h"
-#include "tests/support/MessageRecorder.h"
-#include "tests/support/WindowTexts.h"
+#include "tests/support/DemoWindows.h"
 #include "tests/support/X11Client.h"
 #include "tools/artwork/ArtworkDrawing.h"
 #include "tools/fixtures/InstallationBuilder.h"
@@ -54,18 +49,9 @@ TEST(Identity, TheDesktopEntryIsTheApplicationsOwn) {
 }
 
 TEST(Identity, EveryWindowCarriesTheProgramsIcon) {
-    QTemporaryDir dir;
-    fixtures::InstallationBuilder b(dir.path() + QStringLiteral("/windows"));
-    b.writeDemo();
-    test::FreshKivo fresh;
-    test::MessageRecorder boxes;
-    fresh.list.start = discoverStartup({"/c"}, b.systemRoot());
-    const QList<QWidget *> before = test::allWindows();
-    createConfigurationWindows();
-    QList<QWidget *> windows;
-    for (QWidget *w : test::allWindows())
-        if (!before.contains(w))
-            windows << w;
+    test::DemoWindows demo;
+    ASSERT_NO_FATAL_FAILURE(demo.open());
+    const QList<QWidget *> &windows = demo.windows;
     ASSERT_GE(windows.size(), 10);
 
     const QIcon icon = QGuiApplication::windowIcon();
@@ -83,13 +69,6 @@ TEST(Identity, EveryWindowCarriesTheProgramsIcon) {
         SCOPED_TRACE(w->objectName().toStdString());
         EXPECT_EQ(w->windowIcon().cacheKey(), icon.cacheKey());
     }
-
-    QList<QWidget *> owners;
-    for (QWidget *w : std::as_const(windows))
-        if (!w->parentWidget())
-            owners << w;
-    qDeleteAll(owners);
-    forms() = Forms{};
 }
 
 #ifdef KIVO_HAVE_XCB
