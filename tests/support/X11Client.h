@@ -110,7 +110,7 @@ class X11Client {
     QByteArray name(xcb_window_t w) { return propertyBytes(w, XCB_ATOM_WM_NAME, 256); }
     xcb_window_t parent(xcb_window_t w) {
         const Reply<xcb_query_tree_reply_t> tree = queryTree(w);
-        return tree ? tree->parent : XCB_WINDOW_NONE;
+        return tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
     }
     // The child of the root that holds w: the window manager's frame around
     // it, or w itself when nothing framed it.
