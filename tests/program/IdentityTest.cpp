@@ -2,6 +2,7 @@
 // on every window, as Qt holds them and as the X server shows them.
 #include "platform/KivoApplicationGui.h"
 #include "tests/support/DemoWindows.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/X11Client.h"
 #include "tools/artwork/ArtworkDrawing.h"
 #include "tools/fixtures/InstallationBuilder.h"
@@ -100,11 +101,7 @@ TEST(IdentityX11, TheWindowsShowTheIconAndTheClassOfTheDesktopEntry) {
     b.writeDemo();
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromLocal8Bit(display));
-    env.insert("KIVO_SYSTEMROOT", b.windowsDir());
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(test::environmentOnDisplay(display, b.windowsDir()));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(KIVO_TEST_BINARY_DIR "/Kivo_Vovo", {"/c"});
     ASSERT_TRUE(program.waitForStarted());
@@ -131,9 +128,7 @@ TEST(IdentityX11, TheWindowsShowTheIconAndTheClassOfTheDesktopEntry) {
             EXPECT_TRUE(sizes.count({size, size})) << size;
     }
     program.terminate();
-    if (!program.waitForFinished(10000)) {
-        program.kill();
-        program.waitForFinished();
-    }
+    if (!program.waitForFinished(10000))
+        test::killIfRunning(program);
 }
 #endif
