@@ -4,6 +4,7 @@
 #include "platform/KivoApplicationGui.h"
 #include "program/ModesGui.h"
 #include "program/Startup.h"
+#include "resources/Artwork.h"
 #include "tests/support/FreshKivo.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/WindowTexts.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -22,7 +25,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 
 using namespace kivo;
 
@@ -92,17 +95,56 @@ TEST(Identity, EveryWindowCarriesTheProgramsIcon) {
     forms() = Forms{};
 }
 
+namespace {
+
+// The installed icon file of one size, as it decodes.
+QImage installedIcon(int size) { return QImage(QStringLiteral(KIVO_TEST_BINARY_DIR "/artwork/icon-%1.png").arg(size)); }
+
+} // namespace
+
+TEST(Identity, TheIconsPicturesAreThoseOfTheInstalledFiles) {
+    // The pictures the program keeps are the decoded files, pixel for pixel
+    // and in the same format, and so is every pixmap of the icon at each of
+    // its sizes: what a decoded file makes as a pixmap.
+    const QIcon icon = applicationIcon();
+    for (int size : artwork::kIconSizes) {
+        SCOPED_TRACE(size);
+        const QImage file = installedIcon(size);
+        ASSERT_FALSE(file.isNull());
+        const QImage kept = applicationIconPicture(size);
+        EXPECT_EQ(kept.format(), file.format());
+        EXPECT_EQ(kept, file);
+        const QImage fromFile = QPixmap::fromImage(file).toImage();
+        const QImage shown = icon.pixmap(QSize(size, size)).toImage();
+        EXPECT_EQ(shown.format(), fromFile.format());
+        EXPECT_EQ(shown, fromFile);
+    }
+    // A size in between is made from the next larger picture.
+    EXPECT_EQ(
+        icon.pixmap(QSize(40, 40)).toImage(),
+        QPixmap::fromImage(installedIcon(48)).scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage());
+    for (int size : {0, 20, 512})
+        EXPECT_TRUE(applicationIconPicture(size).isNull()) << size;
+}
+
 #ifdef KIVO_HAVE_XCB
 namespace {
 
-// The sizes of the pictures in a _NET_WM_ICON value (width, height, pixels...).
-std::set<std::pair<quint32, quint32>> iconSizes(const QByteArray &value) {
-    std::set<std::pair<quint32, quint32>> out;
+// The pictures in a _NET_WM_ICON value (width, height, pixels...), by size.
+std::map<std::pair<quint32, quint32>, QImage> iconPictures(const QByteArray &value) {
+    std::map<std::pair<quint32, quint32>, QImage> out;
     const qsizetype words = value.size() / 4;
     auto word = [&](qsizetype i) { return qFromUnaligned<quint32>(value.constData() + 4 * i); };
     for (qsizetype i = 0; i + 2 <= words;) {
         const quint32 w = word(i), h = word(i + 1);
-        out.insert({w, h});
+        QImage picture;
+        if (i + 2 + qsizetype(w) * qsizetype(h) <= words) {
+            picture = QImage(int(w), int(h), QImage::Format_ARGB32);
+            for (int y = 0; y < int(h); ++y)
+                for (int x = 0; x < int(w); ++x)
+                    picture.setPixel(x, y, word(i + 2 + qsizetype(y) * w + x));
+        }
+        out[{w, h}] = picture;
         i += 2 + qsizetype(w) * qsizetype(h);
     }
     return out;
@@ -147,9 +189,18 @@ TEST(IdentityX11, TheWindowsShowTheIconAndTheClassOfTheDesktopEntry) {
         SCOPED_TRACE(x.name(w).toStdString());
         const QByteArray wmClass = x.property(w, "WM_CLASS");
         EXPECT_EQ(wmClass.split('\0').value(1), desktopEntryValue("StartupWMClass").toUtf8());
-        const auto sizes = iconSizes(x.property(w, "_NET_WM_ICON"));
+        const auto pictures = iconPictures(x.property(w, "_NET_WM_ICON"));
         for (const quint32 size : {16u, 32u, 48u, 256u})
-            EXPECT_TRUE(sizes.count({size, size})) << size;
+            EXPECT_TRUE(pictures.count({size, size})) << size;
+        // Each picture is the installed file's, as a pixmap of it holds it.
+        for (const int size : artwork::kIconSizes) {
+            const auto found = pictures.find({quint32(size), quint32(size)});
+            if (found == pictures.end())
+                continue;
+            const QImage expected =
+                QPixmap::fromImage(installedIcon(size)).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(found->second, expected) << size;
+        }
     }
     program.terminate();
     if (!program.waitForFinished(10000)) {
