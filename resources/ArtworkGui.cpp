@@ -74,9 +74,13 @@ class ApplicationIconEngine final : public QIconEngine {
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override {
         QPixmap pm = picture(bestFor(size));
-        const QSize actual = pm.size().scaled(size, Qt::KeepAspectRatio);
-        if (pm.size().width() > size.width() || pm.size().height() > size.height())
-            pm = pm.scaled(actual, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const bool reduce = pm.size().width() > size.width() || pm.size().height() > size.height();
+        // A picture that is reduced or restyled is worked on as a pixmap of
+        // the decoded file holds it, premultiplied, so it comes out the same.
+        if (reduce || mode != QIcon::Normal)
+            pm = QPixmap::fromImage(pm.toImage());
+        if (reduce)
+            pm = pm.scaled(pm.size().scaled(size, Qt::KeepAspectRatio), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance())) {
             QStyleOption opt;
             opt.palette = QApplication::palette();
@@ -106,8 +110,11 @@ class ApplicationIconEngine final : public QIconEngine {
 
     QPixmap picture(int i) {
         QPixmap &pm = pictures_->normal[size_t(i)];
+        // Kept in the pictures' own format, straight ARGB, and reading the
+        // stored pixels: the X11 window icon takes straight ARGB, so each
+        // window's creation then copies the pixels without converting them.
         if (pm.isNull())
-            pm = QPixmap::fromImage(applicationIconPicture(artwork::kIconSizes[i]));
+            pm = QPixmap::fromImage(applicationIconPicture(artwork::kIconSizes[i]), Qt::NoFormatConversion);
         return pm;
     }
 

@@ -12,6 +12,7 @@
 #include "tools/artwork/ArtworkDrawing.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -19,13 +20,17 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 using namespace kivo;
 
@@ -104,8 +109,9 @@ QImage installedIcon(int size) { return QImage(QStringLiteral(KIVO_TEST_BINARY_D
 
 TEST(Identity, TheIconsPicturesAreThoseOfTheInstalledFiles) {
     // The pictures the program keeps are the decoded files, pixel for pixel
-    // and in the same format, and so is every pixmap of the icon at each of
-    // its sizes: what a decoded file makes as a pixmap.
+    // and in the same format. Every pixmap of the icon at each of its sizes
+    // paints as a pixmap of the decoded file paints, and gives the straight
+    // colours that one gives (which the X11 window icon carries).
     const QIcon icon = applicationIcon();
     for (int size : artwork::kIconSizes) {
         SCOPED_TRACE(size);
@@ -116,15 +122,61 @@ TEST(Identity, TheIconsPicturesAreThoseOfTheInstalledFiles) {
         EXPECT_EQ(kept, file);
         const QImage fromFile = QPixmap::fromImage(file).toImage();
         const QImage shown = icon.pixmap(QSize(size, size)).toImage();
-        EXPECT_EQ(shown.format(), fromFile.format());
-        EXPECT_EQ(shown, fromFile);
+        EXPECT_EQ(shown.convertToFormat(fromFile.format()), fromFile);
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), fromFile.convertToFormat(QImage::Format_ARGB32));
     }
     // A size in between is made from the next larger picture.
-    EXPECT_EQ(
-        icon.pixmap(QSize(40, 40)).toImage(),
-        QPixmap::fromImage(installedIcon(48)).scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage());
+    EXPECT_EQ(icon.pixmap(QSize(40, 40)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              QPixmap::fromImage(installedIcon(48))
+                  .scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // A disabled or selected icon is the style's picture of the decoded file.
+    for (QIcon::Mode mode : {QIcon::Disabled, QIcon::Selected}) {
+        QStyleOption opt;
+        opt.palette = QApplication::palette();
+        const QPixmap expected =
+            QApplication::style()->generatedIconPixmap(mode, QPixmap::fromImage(installedIcon(32)), &opt);
+        EXPECT_EQ(icon.pixmap(QSize(32, 32), mode).toImage(), expected.toImage()) << mode;
+    }
     for (int size : {0, 20, 512})
         EXPECT_TRUE(applicationIconPicture(size).isNull()) << size;
+}
+
+TEST(Identity, AWindowMadeWithTheIconOnceCarriesTheProgramsIcon) {
+    const QIcon icon = QGuiApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    // Alone among the windows: made, with the program's icon, which stays
+    // the application's.
+    auto first = std::make_unique<QWidget>();
+    KivoApplication::createWithIconOnce(first.get());
+    ASSERT_TRUE(first->windowHandle());
+    EXPECT_TRUE(first->testAttribute(Qt::WA_WState_Created));
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), icon.cacheKey());
+    EXPECT_EQ(first->windowIcon().cacheKey(), icon.cacheKey());
+    EXPECT_EQ(first->windowHandle()->icon().cacheKey(), icon.cacheKey());
+    // Beside a window that is made already: made too, and neither loses the
+    // icon.
+    auto second = std::make_unique<QWidget>();
+    KivoApplication::createWithIconOnce(second.get());
+    ASSERT_TRUE(second->windowHandle());
+    for (QWidget *w : {first.get(), second.get()}) {
+        EXPECT_EQ(w->windowIcon().cacheKey(), icon.cacheKey());
+        EXPECT_EQ(w->windowHandle()->icon().cacheKey(), icon.cacheKey());
+    }
+    // A window with an icon of its own keeps it.
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    const QIcon own(red);
+    second.reset();
+    first.reset();
+    auto third = std::make_unique<QWidget>();
+    third->setWindowIcon(own);
+    KivoApplication::createWithIconOnce(third.get());
+    ASSERT_TRUE(third->windowHandle());
+    EXPECT_EQ(third->windowHandle()->icon().cacheKey(), own.cacheKey());
+    EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), icon.cacheKey());
 }
 
 #ifdef KIVO_HAVE_XCB
