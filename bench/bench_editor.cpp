@@ -3,9 +3,10 @@
 // the windows, with the preview on and off. Catalogues of 1,000 and 10,000
 // wagons with 600 x 60 pictures at 8 or 24 bits per pixel (1,000 picture
 // files: in the larger catalogue ten wagons share each one); Add, Remove of
-// the middle item and Move on a 10-wagon and a 300-wagon train, and
-// LoadTrain of the 300-wagon train with the picture cache cold and warm;
-// and a drop against the button edit of the same kind.
+// the middle item and Move on a 10-wagon and a 300-wagon train, all cases
+// interleaved round after round (BM_Edits); LoadTrain of the 300-wagon train
+// with the picture cache cold and warm; and a drop against the button edit
+// of the same kind.
 // Prints the medians and the ratios against their targets (300 / 10 wagons:
 // Remove and Move <= 2, Add <= 3; 10,000 / 1,000 wagons in the catalogue:
 // <= 1.3; a cold LoadTrain decodes each picture once).
@@ -21,6 +22,7 @@
 #include "editor/TrainFile.h"
 #include "platform/Ansi.h"
 #include "platform/KivoApplicationGui.h"
+#include "preview/CompositionEditorGui.h"
 #include "preview/Kivo_Unit10.h"
 #include "tools/fixtures/BmpWriter.h"
 #include "tools/fixtures/InstallationBuilder.h"
@@ -35,10 +37,12 @@
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -124,63 +128,192 @@ void load(const QByteArray &train) {
     settle();
 }
 
-// Arguments: catalogue size, train length, preview on (1) or off (0).
-void prepare(benchmark::State &state) {
-    useCatalogue(int(state.range(0)));
-    usePreview(state.range(2) != 0);
-    load(state.range(1) == 10 ? "Ten" : "Three hundred");
-}
-
 double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-template <class F> void timed(benchmark::State &state, F &&work) {
+// The edits compared with each other run interleaved, so that a busier
+// moment of the machine falls on all of them alike: one editor for each case
+// (catalogue of 1,000 or 10,000 wagons, train of 10 or 300 wagons, preview
+// on or off), each with its own program-wide values and its own preview
+// window, all made up front; then rounds in which every case makes each of
+// the three edits once, in a rotating order, each edit timed on its own and
+// the train put back untimed. KIVO_EDIT_ROUNDS sets the number of rounds
+// (150).
+struct EditCase {
+    int catalogue = 0, train = 0;
+    bool preview = false;
+    std::unique_ptr<kivo::KivoList> list;
+    kivo::TForm7 *editor = nullptr;
+    kivo::TForm8 *names = nullptr;
+    kivo::TForm10 *previewWindow = nullptr;
+    std::vector<double> seconds[3]; // Add, Remove, Move
+};
+
+enum Edit { kAdd, kRemove, kMove };
+const char *const kEditName[] = {"Add", "Remove", "Move"};
+
+std::vector<std::unique_ptr<EditCase>> gCases;
+EditCase gMainCase; // the editor of the other benchmarks (gEditor, gList)
+
+// Makes c's editor the one of the run, as if it were the only one.
+void useCase(const EditCase &c) {
+    kivo::setKivo(c.list ? c.list.get() : gList);
+    kivo::forms().Form7 = c.editor;
+    kivo::forms().Form8 = c.names;
+    kivo::forms().Form10 = c.previewWindow;
+    kivo::setCompositionEditor(c.editor);
+}
+
+void makeCases() {
+    if (!gCases.empty())
+        return;
+    for (int catalogue : {1000, 10000})
+        for (int train : {10, 300})
+            for (bool preview : {false, true}) {
+                auto c = std::make_unique<EditCase>();
+                c->catalogue = catalogue;
+                c->train = train;
+                c->preview = preview;
+                c->list = std::make_unique<kivo::KivoList>();
+                // The new editor clears the strip of the preview window in
+                // force: none yet.
+                useCase(EditCase{});
+                kivo::KivoList &k = *c->list;
+                kivo::setKivo(&k);
+                k.settings.CompositionPreviewOn = preview;
+                const kivo::fixtures::InstallationBuilder &inst = *gInstallations.at(catalogue);
+                k.start.SystemRootDir = inst.systemRoot();
+                k.start.DataDir = inst.dataDir();
+                k.start.DataDirExists = true;
+                k.FileListBox2.Directory = k.WagonDir();
+                k.FileListBox2.Mask = "*.wgn";
+                kivo::BuildWagonTable();
+                c->editor = new kivo::TForm7;
+                c->names = new kivo::TForm8(c->editor);
+                c->previewWindow = new kivo::TForm10(c->editor);
+                useCase(*c);
+                kivo::FillWagonLists(c->editor->ListBox1, c->editor->ListBox1DF, true);
+                c->editor->OpenPending = true;
+                c->editor->show();
+                settle();
+                kivo::TForm7 *e = c->editor;
+                e->TrainsCmbBox->setCurrentIndex(
+                    e->TrainsCmbBox->findText(QLatin1String(train == 10 ? "Ten" : "Three hundred")));
+                e->LoadTrain(true);
+                settle();
+                gCases.push_back(std::move(c));
+            }
+    useCase(gMainCase);
+}
+
+// Not inlined, so that a profiler can count the timed part alone.
+template <class F> [[gnu::noinline]] double timedEdit(F &&work) {
     const auto t0 = std::chrono::steady_clock::now();
     work();
     settle();
-    state.SetIterationTime(seconds(t0, std::chrono::steady_clock::now()));
+    return seconds(t0, std::chrono::steady_clock::now());
 }
 
-void BM_Add(benchmark::State &state) {
-    prepare(state);
-    kivo::TForm7 *e = gEditor;
-    kivo::selectRow(e->ListBox1, 500);
-    for (auto _ : state) {
-        timed(state, [e] { e->AddSpdBtnClick(); });
+// One edit of the case, timed, and the train put back as it was, untimed.
+void editOnce(EditCase &c, Edit edit, int round) {
+    kivo::TForm7 *e = c.editor;
+    QListWidget *available = e->ListBox1, *composition = e->ListBox2;
+    const int mid = composition->count() / 2;
+    double s = 0;
+    switch (edit) {
+    case kAdd:
+        kivo::selectRow(available, 500);
+        settle();
+        s = timedEdit([e] { e->AddSpdBtnClick(); });
         e->RemSpdBtnClick();
-        kivo::selectRow(e->ListBox1, 500);
-        settle();
-    }
-}
-
-void BM_RemoveMiddle(benchmark::State &state) {
-    prepare(state);
-    kivo::TForm7 *e = gEditor;
-    for (auto _ : state) {
-        kivo::selectRow(e->ListBox1, 700);
+        break;
+    case kRemove:
+        kivo::selectRow(available, 700);
         e->AddSpdBtnClick();
-        kivo::selectRow(e->ListBox2, e->ListBox2->count() / 2);
+        kivo::selectRow(composition, mid);
         settle();
-        timed(state, [e] { e->RemSpdBtnClick(); });
+        s = timedEdit([e] { e->RemSpdBtnClick(); });
+        break;
+    case kMove:
+        // One place left and one place right in turns, the other way back.
+        if (round % 2 == 0) {
+            kivo::selectRow(composition, mid);
+            settle();
+            s = timedEdit([e] { e->UpSpdBtnClick(); });
+            e->DownSpdBtnClick();
+        } else {
+            kivo::selectRow(composition, mid - 1);
+            settle();
+            s = timedEdit([e] { e->DownSpdBtnClick(); });
+            e->UpSpdBtnClick();
+        }
+        break;
     }
+    settle();
+    c.seconds[edit].push_back(s);
 }
 
-void BM_Move(benchmark::State &state) {
-    prepare(state);
-    kivo::TForm7 *e = gEditor;
-    kivo::selectRow(e->ListBox2, e->ListBox2->count() / 2);
-    bool left = true;
-    for (auto _ : state) {
-        timed(state, [e, left] {
-            if (left)
-                e->UpSpdBtnClick();
-            else
-                e->DownSpdBtnClick();
-        });
-        left = !left;
-    }
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+EditCase *findCase(int catalogue, int train, bool preview) {
+    for (const auto &c : gCases)
+        if (c->catalogue == catalogue && c->train == train && c->preview == preview)
+            return c.get();
+    return nullptr;
+}
+
+void BM_Edits(benchmark::State &state) {
+    makeCases();
+    const int rounds = qEnvironmentVariableIsSet("KIVO_EDIT_ROUNDS")
+                           ? std::max(1, qEnvironmentVariableIntValue("KIVO_EDIT_ROUNDS"))
+                       : qEnvironmentVariableIsSet("KIVO_BENCH_SMOKE") ? 2
+                                                                       : 150;
+    // KIVO_EDIT_CASE=catalogue/train/preview (as 1000/300/0) runs that case
+    // alone, for a profiler.
+    const QString only = qEnvironmentVariable("KIVO_EDIT_CASE");
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int round = -1; round < rounds; ++round) { // round -1 warms up, not counted
+            for (std::size_t i = 0; i < gCases.size(); ++i) {
+                EditCase &c = *gCases[(i + std::size_t(std::max(round, 0))) % gCases.size()];
+                if (!only.isEmpty() &&
+                    only != QStringLiteral("%1/%2/%3").arg(c.catalogue).arg(c.train).arg(int(c.preview)))
+                    continue;
+                useCase(c);
+                // The picture cache watches one wagon directory: a user edits
+                // in one installation, so the case's directory is taken back
+                // untimed, with the full check of its marks.
+                c.editor->UpdateErrorMarks();
+                settle();
+                for (int j = 0; j < 3; ++j) {
+                    const Edit edit = Edit((j + round + 3) % 3);
+                    editOnce(c, edit, round);
+                    if (round < 0)
+                        c.seconds[edit].clear();
+                }
+            }
+        }
+        state.SetIterationTime(seconds(t0, std::chrono::steady_clock::now()));
+    }
+    useCase(gMainCase);
+    for (const auto &c : gCases) {
+        const int n = c->train;
+        const QListWidget *composition = c->editor->ListBox2;
+        if (composition->count() != n || c->editor->ErrorItemsListBox->count() != n) {
+            state.SkipWithError("an edit did not leave the train as it was");
+            return;
+        }
+    }
+    state.counters["rounds"] = rounds;
+}
+BENCHMARK(BM_Edits)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoadTrain300(benchmark::State &state) {
     useCatalogue(1000);
@@ -203,18 +336,6 @@ void BM_LoadTrain300(benchmark::State &state) {
         state.counters["decodes_per_picture"] = double(decodes) / double(state.iterations()) / double(distinct.size());
 }
 
-void edits(benchmark::internal::Benchmark *b) {
-    for (int catalogue : {1000, 10000})
-        for (int train : {10, 300})
-            for (int preview : {0, 1})
-                b->Args({catalogue, train, preview});
-    b->ArgNames({"catalogue", "train", "preview"});
-    b->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-}
-
-BENCHMARK(BM_Add)->Apply(edits);
-BENCHMARK(BM_RemoveMiddle)->Apply(edits);
-BENCHMARK(BM_Move)->Apply(edits);
 BENCHMARK(BM_LoadTrain300)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // A drop against the button edit of the same kind on the 300-wagon train,
@@ -331,11 +452,6 @@ BENCHMARK(BM_DropAgainstButton)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-std::string run(const char *name, int catalogue, int train, int preview) {
-    return std::string(name) + "/catalogue:" + std::to_string(catalogue) + "/train:" + std::to_string(train) +
-           "/preview:" + std::to_string(preview);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -355,6 +471,9 @@ int main(int argc, char **argv) {
         new kivo::TForm8(editor);
         new kivo::TForm10(editor);
         gEditor = editor;
+        gMainCase.editor = editor;
+        gMainCase.names = kivo::forms().Form8;
+        gMainCase.previewWindow = kivo::forms().Form10;
         useCatalogue(1000);
         editor->OpenPending = true;
         editor->show();
@@ -364,25 +483,27 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     kivo::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const struct {
-        const char *name;
-        double target;
-    } ops[] = {{"BM_Add", 3}, {"BM_RemoveMiddle", 2}, {"BM_Move", 2}};
-    for (const auto &op : ops)
-        for (int preview : {0, 1}) {
-            const double a = reporter.real(run(op.name, 1000, 10, preview)),
-                         b = reporter.real(run(op.name, 1000, 300, preview));
+    // The interleaved edits: the medians of each case, and their ratios.
+    const double trainTarget[] = {3, 2, 2};
+    for (int edit = 0; edit < 3; ++edit)
+        for (bool preview : {false, true}) {
+            auto us = [&](int catalogue, int train) {
+                const EditCase *c = findCase(catalogue, train, preview);
+                return c ? median(c->seconds[edit]) * 1e6 : 0.0;
+            };
+            const char *name = kEditName[edit];
+            const char *on = preview ? "on" : "off";
+            const double a = us(1000, 10), b = us(1000, 300);
             if (a > 0 && b > 0)
                 std::printf("%s, preview %s, 1,000 wagons: 10-wagon train %.0f us, 300-wagon train %.0f us: ratio "
                             "%.2f (target <= %.1f)\n",
-                            op.name, preview ? "on" : "off", a, b, b / a, op.target);
+                            name, on, a, b, b / a, trainTarget[edit]);
             for (int train : {10, 300}) {
-                const double c = reporter.real(run(op.name, 1000, train, preview)),
-                             d = reporter.real(run(op.name, 10000, train, preview));
+                const double c = us(1000, train), d = us(10000, train);
                 if (c > 0 && d > 0)
                     std::printf("%s, preview %s, %d-wagon train: catalogue of 1,000 %.0f us, of 10,000 %.0f us: "
                                 "ratio %.2f (target <= 1.3)\n",
-                                op.name, preview ? "on" : "off", train, c, d, d / c);
+                                name, on, train, c, d, d / c);
             }
         }
     const char *kinds[] = {"add at the end", "move", "remove"};
@@ -397,10 +518,18 @@ int main(int argc, char **argv) {
                             kinds[kind], preview ? "on" : "off", reporter.counter(name, "drop_us"),
                             reporter.counter(name, "button_us"), ratio);
         }
-    std::printf("LoadTrain of 300 wagons: cold cache %.1f ms, warm %.1f ms; decodes per distinct picture when cold: "
-                "%.2f (target 1)\n",
-                reporter.real("BM_LoadTrain300/0"), reporter.real("BM_LoadTrain300/1"),
-                reporter.counter("BM_LoadTrain300/0", "decodes_per_picture"));
+    if (reporter.real("BM_LoadTrain300/0") > 0)
+        std::printf("LoadTrain of 300 wagons: cold cache %.1f ms, warm %.1f ms; decodes per distinct picture when "
+                    "cold: %.2f (target 1)\n",
+                    reporter.real("BM_LoadTrain300/0"), reporter.real("BM_LoadTrain300/1"),
+                    reporter.counter("BM_LoadTrain300/0", "decodes_per_picture"));
+    for (const auto &c : gCases) {
+        useCase(*c);
+        c->editor->CompositionChanged = c->editor->PropertiesChanged = false;
+        delete c->editor;
+    }
+    gCases.clear();
+    useCase(gMainCase);
     gEditor->CompositionChanged = gEditor->PropertiesChanged = false;
     delete gEditor;
     kivo::setKivo(nullptr);
