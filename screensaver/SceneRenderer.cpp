@@ -167,6 +167,9 @@ void SceneRenderer::prepare(const QSize &size) {
         p.end();
         wires_[t] = {img, QPoint(0, top), {}};
     }
+    // The thread that makes the pictures ahead starts with the layers, in a
+    // frame that costs much anyway, not in the first that orders one.
+    maker_.start();
     preparedSize_ = size;
     preparedSeason_ = season_;
     preparedCatenary_ = catenary_;

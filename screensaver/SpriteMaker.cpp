@@ -39,6 +39,12 @@ bool SpriteMaker::wanted(quint64 key, const QSize &size) const {
     return std::any_of(wanted_.begin(), wanted_.end(), [&](const Order &o) { return o.key == key && o.size == size; });
 }
 
+void SpriteMaker::start() {
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable() && !stop_)
+        thread_ = std::thread([this] { run(); });
+}
+
 void SpriteMaker::order(std::vector<Order> orders) {
     bool start = false;
     {

@@ -6,8 +6,8 @@
 // waits for the thread; a picture that is not made when its wagon comes
 // onto the screen is made by the frame itself, the same pixels.
 //
-// The thread starts with the first order and is stopped and joined when the
-// maker goes. It reads the pictures given at construction, which must
+// The thread starts with start() or the first order, and is stopped and
+// joined when the maker goes. It reads the pictures given at construction, which must
 // outlive the maker and not change meanwhile (SaverPictures is read only).
 #include "screensaver/SaverInput.h"
 
@@ -45,6 +45,9 @@ class SpriteMaker {
     SpriteMaker(const SpriteMaker &) = delete;
     SpriteMaker &operator=(const SpriteMaker &) = delete;
 
+    // Starts the thread, if it has not started (which costs a frame that
+    // orders first a good part of its time).
+    void start();
     // The pictures wanted now, most urgent first. Orders and made pictures
     // that are not among them are dropped (a picture being made when its
     // order goes is dropped when it is done), so that the maker holds no
