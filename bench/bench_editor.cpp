@@ -3,9 +3,10 @@
 // the windows, with the preview on and off. Catalogues of 1,000 and 10,000
 // wagons with 600 x 60 pictures at 8 or 24 bits per pixel (1,000 picture
 // files: in the larger catalogue ten wagons share each one); Add, Remove of
-// the middle item and Move on a 10-wagon and a 300-wagon train, and
-// LoadTrain of the 300-wagon train with the picture cache cold and warm;
-// and a drop against the button edit of the same kind.
+// the middle item and Move on a 10-wagon and a 300-wagon train, all cases
+// interleaved round after round (BM_Edits); LoadTrain of the 300-wagon train
+// with the picture cache cold and warm; and a drop against the button edit
+// of the same kind.
 // Prints the medians and the ratios against their targets (300 / 10 wagons:
 // Remove and Move <= 2, Add <= 3; 10,000 / 1,000 wagons in the catalogue:
 // <= 1.3; a cold LoadTrain decodes each picture once).
@@ -21,6 +22,7 @@
 #include "editor/TrainFile.h"
 #include "platform/Ansi.h"
 #include "platform/KivoApplicationGui.h"
+#include "preview/CompositionEditorGui.h"
 #include "preview/Kivo_Unit10.h"
 #include "tools/fixtures/BmpWriter.h"
 #include "tools/fixtures/InstallationBuilder.h"
@@ -35,10 +37,12 @@
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -124,63 +128,192 @@ void load(const QByteArray &train) {
     settle();
 }
 
-// Arguments: catalogue size, train length, preview on (1) or off (0).
-void prepare(benchmark::State &state) {
-    useCatalogue(int(state.range(0)));
-    usePreview(state.range(2) != 0);
-    load(state.range(1) == 10 ? "Ten" : "Three hundred");
-}
-
 double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-template <class F> void timed(benchmark::State &state, F &&work) {
+// The edits compared with each other run interleaved, so that a busier
+// moment of the machine falls on all of them alike: one editor for each case
+// (catalogue of 1,000 or 10,000 wagons, train of 10 or 300 wagons, preview
+// on or off), each with its own program-wide values and its own preview
+// window, all made up front; then rounds in which every case makes each of
+// the three edits once, in a rotating order, each edit timed on its own and
+// the train put back untimed. KIVO_EDIT_ROUNDS sets the number of rounds
+// (150).
+struct EditCase {
+    int catalogue = 0, train = 0;
+    bool preview = false;
+    std::unique_ptr<kivo::KivoList> list;
+    kivo::TForm7 *editor = nullptr;
+    kivo::TForm8 *names = nullptr;
+    kivo::TForm10 *previewWindow = nullptr;
+    std::vector<double> seconds[3]; // Add, Remove, Move
+};
+
+enum Edit { kAdd, kRemove, kMove };
+const char *const kEditName[] = {"Add", "Remove", "Move"};
+
+std::vector<std::unique_ptr<EditCase>> gCases;
+EditCase gMainCase; // the editor of the other benchmarks (gEditor, gList)
+
+// Makes c's editor the one of the run, as if it were the only one.
+void useCase(const EditCase &c) {
+    kivo::setKivo(c.list ? c.list.get() : gList);
+    kivo::forms().Form7 = c.editor;
+    kivo::forms().Form8 = c.names;
+    kivo::forms().Form10 = c.previewWindow;
+    kivo::setCompositionEditor(c.editor);
+}
+
+void makeCases() {
+    if (!gCases.empty())
+        return;
+    for (int catalogue : {1000, 10000})
+        for (int train : {10, 300})
+            for (bool preview : {false, true}) {
+                auto c = std::make_unique<EditCase>();
+                c->catalogue = catalogue;
+                c->train = train;
+                c->preview = preview;
+                c->list = std::make_unique<kivo::KivoList>();
+                // The new editor clears the strip of the preview window in
+                // force: none yet.
+                useCase(EditCase{});
+                kivo::KivoList &k = *c->list;
+                kivo::setKivo(&k);
+                k.settings.CompositionPreviewOn = preview;
+                const kivo::fixtures::InstallationBuilder &inst = *gInstallations.at(catalogue);
+                k.start.SystemRootDir = inst.systemRoot();
+                k.start.DataDir = inst.dataDir();
+                k.start.DataDirExists = true;
+                k.FileListBox2.Directory = k.WagonDir();
+                k.FileListBox2.Mask = "*.wgn";
+                kivo::BuildWagonTable();
+                c->editor = new kivo::TForm7;
+                c->names = new kivo::TForm8(c->editor);
+                c->previewWindow = new kivo::TForm10(c->editor);
+                useCase(*c);
+                kivo::FillWagonLists(c->editor->ListBox1, c->editor->ListBox1DF, true);
+                c->editor->OpenPending = true;
+                c->editor->show();
+                settle();
+                kivo::TForm7 *e = c->editor;
+                e->TrainsCmbBox->setCurrentIndex(
+                    e->TrainsCmbBox->findText(QLatin1String(train == 10 ? "Ten" : "Three hundred")));
+                e->LoadTrain(true);
+                settle();
+                gCases.push_back(std::move(c));
+            }
+    useCase(gMainCase);
+}
+
+// Not inlined, so that a profiler can count the timed part alone.
+template <class F> [[gnu::noinline]] double timedEdit(F &&work) {
     const auto t0 = std::chrono::steady_clock::now();
     work();
     settle();
-    state.SetIterationTime(seconds(t0, std::chrono::steady_clock::now()));
+    return seconds(t0, std::chrono::steady_clock::now());
 }
 
-void BM_Add(benchmark::State &state) {
-    prepare(state);
-    kivo::TForm7 *e = gEditor;
-    kivo::selectRow(e->ListBox1, 500);
-    for (auto _ : state) {
-        timed(state, [e] { e->AddSpdBtnClick(); });
+// One edit of the case, timed, and the train put back as it was, untimed.
+void editOnce(EditCase &c, Edit edit, int round) {
+    kivo::TForm7 *e = c.editor;
+    QListWidget *available = e->ListBox1, *composition = e->ListBox2;
+    const int mid = composition->count() / 2;
+    double s = 0;
+    switch (edit) {
+    case kAdd:
+        kivo::selectRow(available, 500);
+        settle();
+        s = timedEdit([e] { e->AddSpdBtnClick(); });
         e->RemSpdBtnClick();
-        kivo::selectRow(e->ListBox1, 500);
-        settle();
-    }
-}
-
-void BM_RemoveMiddle(benchmark::State &state) {
-    prepare(state);
-    kivo::TForm7 *e = gEditor;
-    for (auto _ : state) {
-        kivo::selectRow(e->ListBox1, 700);
+        break;
+    case kRemove:
+        kivo::selectRow(available, 700);
         e->AddSpdBtnClick();
-        kivo::selectRow(e->ListBox2, e->ListBox2->count() / 2);
+        kivo::selectRow(composition, mid);
         settle();
-        timed(state, [e] { e->RemSpdBtnClick(); });
+        s = timedEdit([e] { e->RemSpdBtnClick(); });
+        break;
+    case kMove:
+        // One place left and one place right in turns, the other way back.
+        if (round % 2 == 0) {
+            kivo::selectRow(composition, mid);
+            settle();
+            s = timedEdit([e] { e->UpSpdBtnClick(); });
+            e->DownSpdBtnClick();
+        } else {
+            kivo::selectRow(composition, mid - 1);
+            settle();
+            s = timedEdit([e] { e->DownSpdBtnClick(); });
+            e->UpSpdBtnClick();
+        }
+        break;
     }
+    settle();
+    c.seconds[edit].push_back(s);
 }
 
-void BM_Move(benchmark::State &state) {
-    prepare(state);
-    kivo::TForm7 *e = gEditor;
-    kivo::selectRow(e->ListBox2, e->ListBox2->count() / 2);
-    bool left = true;
-    for (auto _ : state) {
-        timed(state, [e, left] {
-            if (left)
-                e->UpSpdBtnClick();
-            else
-                e->DownSpdBtnClick();
-        });
-        left = !left;
-    }
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+EditCase *findCase(int catalogue, int train, bool preview) {
+    for (const auto &c : gCases)
+        if (c->catalogue == catalogue && c->train == train && c->preview == preview)
+            return c.get();
+    return nullptr;
+}
+
+void BM_Edits(benchmark::State &state) {
+    makeCases();
+    const int rounds = qEnvironmentVariableIsSet("KIVO_EDIT_ROUNDS")
+                           ? std::max(1, qEnvironmentVariableIntValue("KIVO_EDIT_ROUNDS"))
+                       : qEnvironmentVariableIsSet("KIVO_BENCH_SMOKE") ? 2
+                                                                       : 150;
+    // KIVO_EDIT_CASE=catalogue/train/preview (as 1000/300/0) runs that case
+    // alone, for a profiler.
+    const QString only = qEnvironmentVariable("KIVO_EDIT_CASE");
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int round = -1; round < rounds; ++round) { // round -1 warms up, not counted
+            for (std::size_t i = 0; i < gCases.size(); ++i) {
+                EditCase &c = *gCases[(i + std::size_t(std::max(round, 0))) % gCases.size()];
+                if (!only.isEmpty() &&
+                    only != QStringLiteral("%1/%2/%3").arg(c.catalogue).arg(c.train).arg(int(c.preview)))
+                    continue;
+                useCase(c);
+                // The picture cache watches one wagon directory: a user edits
+                // in one installation, so the case's directory is taken back
+                // untimed, with the full check of its marks.
+                c.editor->UpdateErrorMarks();
+                settle();
+                for (int j = 0; j < 3; ++j) {
+                    const Edit edit = Edit((j + round + 3) % 3);
+                    editOnce(c, edit, round);
+                    if (round < 0)
+                        c.seconds[edit].clear();
+                }
+            }
+        }
+        state.SetIterationTime(seconds(t0, std::chrono::steady_clock::now()));
+    }
+    useCase(gMainCase);
+    for (const auto &c : gCases) {
+        const int n = c->train;
+        const QListWidget *composition = c->editor->ListBox2;
+        if (composition->count() != n || c->editor->ErrorItemsListBox->count() != n) {
+            state.SkipWithError("an edit did not leave the train as it was");
+            return;
+        }
+    }
+    state.counters["rounds"] = rounds;
+}
+BENCHMARK(BM_Edits)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoadTrain300(benchmark::State &state) {
     useCatalogue(1000);
@@ -203,51 +336,59 @@ void BM_LoadTrain300(benchmark::State &state) {
         state.counters["decodes_per_picture"] = double(decodes) / double(state.iterations()) / double(distinct.size());
 }
 
-void edits(benchmark::internal::Benchmark *b) {
-    for (int catalogue : {1000, 10000})
-        for (int train : {10, 300})
-            for (int preview : {0, 1})
-                b->Args({catalogue, train, preview});
-    b->ArgNames({"catalogue", "train", "preview"});
-    b->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-}
-
-BENCHMARK(BM_Add)->Apply(edits);
-BENCHMARK(BM_RemoveMiddle)->Apply(edits);
-BENCHMARK(BM_Move)->Apply(edits);
 BENCHMARK(BM_LoadTrain300)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // A drop against the button edit of the same kind on the 300-wagon train,
-// both made with mouse events as the user makes them (the button: a click on
-// the row, then on the button; the drop: a press on the row, moves past the
-// drag distance and onto the place, the release), the events they post run
-// in the timing. Each iteration times one of each, one after the other, and
-// puts the train back untimed. Kinds: 0 add at the end (AddSpdBtn), 1 move
-// one place left (UpSpdBtn), 2 remove the middle item (RemSpdBtn); with the
-// preview off and on, on the 1,000-wagon catalogue. Counters:
-// each side's time per edit and drop / button (the goal is at most 1).
+// both made with mouse events as the user makes them: the button edit is a
+// click on the row and a click on the button, the drop a press on the row,
+// a move past the drag distance, a move onto the place and the release. The
+// event loop runs after each mouse event, as it does between the events of a
+// real hand (the events the handlers post, then the repaint), and that is
+// inside the timing. Both sides make the same edit at the same place, each
+// from the same state of the editor (the same rows selected, the lists
+// scrolled alike, the focus and the picture area alike, nothing left to
+// repaint), and the edit is taken back untimed after each. Each iteration
+// times one of each, in turns which goes first. Kinds: 0 add at the end
+// (AddSpdBtn), 1 move one place up (UpSpdBtn), 2 remove the middle item
+// (RemSpdBtn); with the preview off and on, on the 1,000-wagon catalogue.
+// Counters: each side's time per edit and drop / button (the goal is at
+// most 1).
 void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, pos, w->mapToGlobal(pos), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
+    settle();
 }
-void mouseClick(QWidget *w, QPoint pos) {
-    sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
-    QCoreApplication::sendPostedEvents();
+
+struct Gesture {
+    QWidget *source; // where the press is
+    QPoint at;       // the press, in source
+    QWidget *button; // the button of the same edit
+    QWidget *target; // where the drop is
+    QPoint dropAt;   // the drop, in target
+};
+
+// The two sides are functions of their own, so that a profile of the
+// benchmark shows each one's cost apart.
+[[gnu::noinline]] void buttonEdit(const Gesture &g) {
+    sendMouse(g.source, QEvent::MouseButtonPress, g.at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(g.source, QEvent::MouseButtonRelease, g.at, Qt::LeftButton, Qt::NoButton);
+    const QPoint centre = g.button->rect().center();
+    sendMouse(g.button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(g.button, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
 }
-void mouseDrag(QWidget *from, QPoint a, QWidget *to, QPoint b) {
-    const QPoint target = from->mapFromGlobal(to->mapToGlobal(b));
-    sendMouse(from, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(from, QEvent::MouseMove, a + QPoint(QApplication::startDragDistance() + 1, 0), Qt::NoButton,
+
+[[gnu::noinline]] void dropEdit(const Gesture &g) {
+    // Every event after the press goes to the widget pressed, as the window
+    // system keeps the mouse with it.
+    const QPoint target = g.source->mapFromGlobal(g.target->mapToGlobal(g.dropAt));
+    sendMouse(g.source, QEvent::MouseButtonPress, g.at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(g.source, QEvent::MouseMove, g.at + QPoint(QApplication::startDragDistance() + 1, 0), Qt::NoButton,
               Qt::LeftButton);
-    sendMouse(from, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
-    sendMouse(from, QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
-    QCoreApplication::sendPostedEvents();
+    sendMouse(g.source, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
+    sendMouse(g.source, QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
 }
-QPoint rowCentre(QListWidget *list, int row) {
-    list->scrollToItem(list->item(row));
-    return list->visualItemRect(list->item(row)).center();
-}
+
+QPoint rowCentre(QListWidget *list, int row) { return list->visualItemRect(list->item(row)).center(); }
 
 void BM_DropAgainstButton(benchmark::State &state) {
     useCatalogue(1000);
@@ -256,68 +397,89 @@ void BM_DropAgainstButton(benchmark::State &state) {
     kivo::TForm7 *e = gEditor;
     const int kind = int(state.range(0));
     QListWidget *available = e->ListBox1, *composition = e->ListBox2;
-    const int n = composition->count();
+    const int n = composition->count(), mid = n / 2, wagon = 500;
+    const QList<QByteArray> train = kivo::listItems(composition);
+    // The state each side starts from: the wagon selected in the available
+    // list, a row of the composition selected and shown in the picture area,
+    // the composition scrolled to the place of the edit, the focus on the
+    // list of trains, everything painted.
+    const int selectedBefore = kind == 0 ? n - 1 : mid + 3;
+    auto startState = [&] {
+        kivo::selectRow(composition, selectedBefore);
+        e->ListBox2Click();
+        kivo::selectRow(available, wagon);
+        available->scrollToItem(available->item(wagon), QAbstractItemView::PositionAtCenter);
+        if (kind == 0)
+            composition->scrollToBottom();
+        else
+            composition->scrollToItem(composition->item(mid), QAbstractItemView::PositionAtCenter);
+        e->TrainsCmbBox->setFocus();
+        settle();
+    };
+    // What each side is to make of the train, and how it is taken back.
+    QList<QByteArray> expected = train;
+    if (kind == 0)
+        expected.append(kivo::toAnsi(available->item(wagon)->text()));
+    else if (kind == 1)
+        expected.swapItemsAt(mid - 1, mid);
+    else
+        expected.removeAt(mid);
+    auto takeBack = [&] {
+        if (kind == 0) {
+            kivo::selectRow(composition, n);
+            e->RemSpdBtnClick();
+        } else if (kind == 1) {
+            kivo::selectRow(composition, mid - 1);
+            e->DownSpdBtnClick();
+        } else {
+            kivo::selectRow(
+                available, available->row(available->findItems(kivo::fromAnsi(train[mid]), Qt::MatchExactly).value(0)));
+            e->AddSpdBtnClick();
+            e->DropCompositionItem(composition->count() - 1, mid);
+        }
+        settle();
+    };
+    auto gesture = [&]() -> Gesture {
+        if (kind == 0)
+            return {available->viewport(), rowCentre(available, wagon), e->AddSpdBtn, composition->viewport(),
+                    QPoint(10, composition->viewport()->height() - 2)};
+        const QRect above = composition->visualItemRect(composition->item(mid - 1));
+        if (kind == 1)
+            return {composition->viewport(), rowCentre(composition, mid), e->UpSpdBtn, composition->viewport(),
+                    QPoint(above.center().x(), above.top() + 1)};
+        return {composition->viewport(), rowCentre(composition, mid), e->RemSpdBtn, available->viewport(),
+                rowCentre(available, wagon)};
+    };
     using Clock = std::chrono::steady_clock;
     double button = 0, drop = 0;
     bool edited = true;
-    auto timed = [](auto &&f) {
+    auto side = [&](bool byDrop) {
+        startState();
+        const Gesture g = gesture();
         const auto t0 = Clock::now();
-        f();
-        QCoreApplication::processEvents();
-        return std::chrono::duration<double>(Clock::now() - t0).count();
+        if (byDrop)
+            dropEdit(g);
+        else
+            buttonEdit(g);
+        const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+        (byDrop ? drop : button) += t;
+        edited = edited && kivo::listItems(composition) == expected;
+        takeBack();
+        return t;
     };
+    bool dropFirst = false;
     for (auto _ : state) {
-        const double dropBefore = drop;
-        const int mid = n / 2;
-        if (kind == 0) {
-            button += timed([&] {
-                mouseClick(available->viewport(), rowCentre(available, 500));
-                mouseClick(e->AddSpdBtn, e->AddSpdBtn->rect().center());
-            });
-            e->RemSpdBtnClick();
-            const QPoint from = rowCentre(available, 500);
-            const QPoint end(10, composition->viewport()->height() - 2);
-            composition->scrollToBottom();
-            drop += timed([&] { mouseDrag(available->viewport(), from, composition->viewport(), end); });
-            edited = edited && composition->count() == n + 1;
-            e->RemSpdBtnClick();
-        } else if (kind == 1) {
-            button += timed([&] {
-                mouseClick(composition->viewport(), rowCentre(composition, mid));
-                mouseClick(e->UpSpdBtn, e->UpSpdBtn->rect().center());
-            });
-            e->DownSpdBtnClick();
-            const QPoint from = rowCentre(composition, mid);
-            const QRect above = composition->visualItemRect(composition->item(mid - 1));
-            const QByteArray moved = kivo::toAnsi(composition->item(mid)->text());
-            drop += timed([&] {
-                mouseDrag(composition->viewport(), from, composition->viewport(),
-                          QPoint(above.center().x(), above.top() + 1));
-            });
-            edited = edited && kivo::toAnsi(composition->item(mid - 1)->text()) == moved;
-            e->DownSpdBtnClick();
-        } else {
-            const QByteArray name = kivo::toAnsi(composition->item(mid)->text());
-            auto putBack = [&] {
-                kivo::selectRow(available,
-                                available->row(available->findItems(kivo::fromAnsi(name), Qt::MatchExactly).value(0)));
-                e->AddSpdBtnClick();
-                e->DropCompositionItem(composition->count() - 1, mid);
-            };
-            button += timed([&] {
-                mouseClick(composition->viewport(), rowCentre(composition, mid));
-                mouseClick(e->RemSpdBtn, e->RemSpdBtn->rect().center());
-            });
-            putBack();
-            const QPoint from = rowCentre(composition, mid);
-            drop += timed([&] { mouseDrag(composition->viewport(), from, available->viewport(), QPoint(10, 10)); });
-            edited = edited && composition->count() == n - 1;
-            putBack();
+        double dropTime = 0;
+        for (const bool byDrop : {dropFirst, !dropFirst}) {
+            const double t = side(byDrop);
+            if (byDrop)
+                dropTime = t;
         }
-        state.SetIterationTime(drop - dropBefore);
+        state.SetIterationTime(dropTime);
+        dropFirst = !dropFirst;
     }
-    if (!edited || composition->count() != n)
-        state.SkipWithError("a drop did not make its edit");
+    if (!edited || kivo::listItems(composition) != train)
+        state.SkipWithError("an edit did not make its change");
     const double it = double(state.iterations());
     state.counters["button_us"] = button / it * 1e6;
     state.counters["drop_us"] = drop / it * 1e6;
@@ -330,11 +492,6 @@ BENCHMARK(BM_DropAgainstButton)
     ->Iterations(100)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
-
-std::string run(const char *name, int catalogue, int train, int preview) {
-    return std::string(name) + "/catalogue:" + std::to_string(catalogue) + "/train:" + std::to_string(train) +
-           "/preview:" + std::to_string(preview);
-}
 
 } // namespace
 
@@ -355,6 +512,9 @@ int main(int argc, char **argv) {
         new kivo::TForm8(editor);
         new kivo::TForm10(editor);
         gEditor = editor;
+        gMainCase.editor = editor;
+        gMainCase.names = kivo::forms().Form8;
+        gMainCase.previewWindow = kivo::forms().Form10;
         useCatalogue(1000);
         editor->OpenPending = true;
         editor->show();
@@ -364,25 +524,27 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     kivo::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const struct {
-        const char *name;
-        double target;
-    } ops[] = {{"BM_Add", 3}, {"BM_RemoveMiddle", 2}, {"BM_Move", 2}};
-    for (const auto &op : ops)
-        for (int preview : {0, 1}) {
-            const double a = reporter.real(run(op.name, 1000, 10, preview)),
-                         b = reporter.real(run(op.name, 1000, 300, preview));
+    // The interleaved edits: the medians of each case, and their ratios.
+    const double trainTarget[] = {3, 2, 2};
+    for (int edit = 0; edit < 3; ++edit)
+        for (bool preview : {false, true}) {
+            auto us = [&](int catalogue, int train) {
+                const EditCase *c = findCase(catalogue, train, preview);
+                return c ? median(c->seconds[edit]) * 1e6 : 0.0;
+            };
+            const char *name = kEditName[edit];
+            const char *on = preview ? "on" : "off";
+            const double a = us(1000, 10), b = us(1000, 300);
             if (a > 0 && b > 0)
                 std::printf("%s, preview %s, 1,000 wagons: 10-wagon train %.0f us, 300-wagon train %.0f us: ratio "
                             "%.2f (target <= %.1f)\n",
-                            op.name, preview ? "on" : "off", a, b, b / a, op.target);
+                            name, on, a, b, b / a, trainTarget[edit]);
             for (int train : {10, 300}) {
-                const double c = reporter.real(run(op.name, 1000, train, preview)),
-                             d = reporter.real(run(op.name, 10000, train, preview));
+                const double c = us(1000, train), d = us(10000, train);
                 if (c > 0 && d > 0)
                     std::printf("%s, preview %s, %d-wagon train: catalogue of 1,000 %.0f us, of 10,000 %.0f us: "
                                 "ratio %.2f (target <= 1.3)\n",
-                                op.name, preview ? "on" : "off", train, c, d, d / c);
+                                name, on, train, c, d, d / c);
             }
         }
     const char *kinds[] = {"add at the end", "move", "remove"};
@@ -397,10 +559,18 @@ int main(int argc, char **argv) {
                             kinds[kind], preview ? "on" : "off", reporter.counter(name, "drop_us"),
                             reporter.counter(name, "button_us"), ratio);
         }
-    std::printf("LoadTrain of 300 wagons: cold cache %.1f ms, warm %.1f ms; decodes per distinct picture when cold: "
-                "%.2f (target 1)\n",
-                reporter.real("BM_LoadTrain300/0"), reporter.real("BM_LoadTrain300/1"),
-                reporter.counter("BM_LoadTrain300/0", "decodes_per_picture"));
+    if (reporter.real("BM_LoadTrain300/0") > 0)
+        std::printf("LoadTrain of 300 wagons: cold cache %.1f ms, warm %.1f ms; decodes per distinct picture when "
+                    "cold: %.2f (target 1)\n",
+                    reporter.real("BM_LoadTrain300/0"), reporter.real("BM_LoadTrain300/1"),
+                    reporter.counter("BM_LoadTrain300/0", "decodes_per_picture"));
+    for (const auto &c : gCases) {
+        useCase(*c);
+        c->editor->CompositionChanged = c->editor->PropertiesChanged = false;
+        delete c->editor;
+    }
+    gCases.clear();
+    useCase(gMainCase);
     gEditor->CompositionChanged = gEditor->PropertiesChanged = false;
     delete gEditor;
     kivo::setKivo(nullptr);

@@ -87,10 +87,16 @@ EditorDrag::~EditorDrag() {
 
 namespace {
 
-// The insertion mark: a black bar that the mouse passes through.
+// The insertion mark: a black bar that the mouse passes through. It paints
+// every pixel of its own, so the rows or pictures beneath it are not painted
+// again when it appears; only the place it leaves is.
 class DropMark : public QWidget {
   public:
-    using QWidget::QWidget;
+    explicit DropMark(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("DropMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
   protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::black); }
@@ -174,11 +180,13 @@ void EditorDrag::showMark(const Target &t) {
         hideMark();
         return;
     }
+    // The mouse moves far more often than the mark's place changes: a mark
+    // that stands where it should is left alone.
+    if (mark_ && mark_->parentWidget() == host && mark_->isVisible() && mark_->geometry() == line)
+        return;
     if (!mark_ || mark_->parentWidget() != host) {
         delete mark_;
         mark_ = new DropMark(host);
-        mark_->setObjectName(QStringLiteral("DropMark"));
-        mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     mark_->setGeometry(line);
     mark_->raise();

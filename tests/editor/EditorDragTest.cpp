@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScreen>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -326,6 +328,97 @@ TEST_F(DragComposing, AMarkShowsWhereTheWagonWillGoWhileDragging) {
     EXPECT_FALSE(m->isVisible());
     QTest::keyClick(ed->ListBox1, Qt::Key_Escape);
     QTest::mouseRelease(from.widget, Qt::LeftButton, {}, from.pos);
+    EXPECT_EQ(composition(), (Names{"Loco Alpha", "Coach Beta", "Coach Gamma"}));
+}
+
+// Records the paint events that the widgets named get, by widget.
+class PaintRecorder : public QObject {
+  public:
+    PaintRecorder() { qApp->installEventFilter(this); }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
+    QMap<const QObject *, QRegion> painted;
+
+  protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            painted[o] += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+};
+
+// What the window shows, as it was last painted and handed to the screen
+// (not painted afresh as QWidget::grab does).
+QImage shownOnScreen(QWidget *window) { return window->screen()->grabWindow(window->winId()).toImage(); }
+
+TEST_F(DragComposing, TheMarkRepaintsOnlyThePlaceItLeavesAndLeavesNoTrace) {
+    openTide();
+    QWidget *viewport = ed->ListBox2->viewport();
+    const Spot from = available("Van Delta");
+    QTest::mousePress(from.widget, Qt::LeftButton, {}, from.pos);
+    QTest::mouseMove(from.widget, from.pos + QPoint(QApplication::startDragDistance() + 1, 0));
+    auto moveTo = [&](const Spot &to) {
+        QTest::mouseMove(from.widget, from.widget->mapFromGlobal(to.widget->mapToGlobal(to.pos)));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    QCoreApplication::processEvents();
+    // Whether a line across the list at y (viewport coordinates) shows the
+    // rows as they are: each of its pixels as the row holding it shows a
+    // few pixels further in, at the list's right where no name reaches.
+    auto rowsShownAt = [&](int y) {
+        const QImage shown = shownOnScreen(ed.get());
+        const int x = viewport->width() - 3;
+        auto at = [&](int yy) { return shown.pixel(viewport->mapTo(ed.get(), QPoint(x, yy))); };
+        return at(y - 1) == at(y - 4) && at(y) == at(y + 3);
+    };
+    const int gapBelowSecond = ed->ListBox2->visualItemRect(ed->ListBox2->item(2)).top();
+    ASSERT_TRUE(rowsShownAt(gapBelowSecond));
+
+    // The mark appears: it paints itself, the rows beneath it are not painted again.
+    {
+        PaintRecorder rec;
+        moveTo(row(1, false));
+        ASSERT_TRUE(dropMark());
+        ASSERT_TRUE(dropMark()->isVisible());
+        EXPECT_FALSE(rec.painted.contains(viewport)) << "the rows beneath the mark were painted again";
+        EXPECT_TRUE(rec.painted.contains(dropMark()));
+        EXPECT_FALSE(rowsShownAt(gapBelowSecond)) << "the mark is on the screen";
+    }
+    // The mouse moves within the same gap: nothing is painted.
+    {
+        PaintRecorder rec;
+        Spot same = row(1, false);
+        same.pos += QPoint(-3, 1);
+        moveTo(same);
+        EXPECT_TRUE(dropMark()->isVisible());
+        EXPECT_FALSE(rec.painted.contains(viewport));
+        EXPECT_FALSE(rec.painted.contains(dropMark()));
+    }
+    // The mark moves to the start: only the place it left is painted again,
+    // and there the rows show as they are.
+    const QRect left = dropMark()->geometry();
+    {
+        PaintRecorder rec;
+        moveTo(row(0, true));
+        EXPECT_EQ(dropMark()->geometry().top(), -1);
+        ASSERT_TRUE(rec.painted.contains(viewport));
+        EXPECT_EQ(rec.painted[viewport], QRegion(left)) << "exactly the place the mark left";
+        EXPECT_TRUE(rowsShownAt(gapBelowSecond));
+    }
+    // Escape ends the drag: no mark stays on the screen.
+    QTest::keyClick(ed->ListBox1, Qt::Key_Escape);
+    QTest::mouseRelease(from.widget, Qt::LeftButton, {}, from.pos);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dropMark()->isVisible());
+    EXPECT_TRUE(rowsShownAt(gapBelowSecond));
+    {
+        const QImage shown = shownOnScreen(ed.get());
+        const int x = viewport->width() - 3;
+        EXPECT_EQ(shown.pixel(viewport->mapTo(ed.get(), QPoint(x, 0))),
+                  shown.pixel(viewport->mapTo(ed.get(), QPoint(x, 3))))
+            << "the first row shows where the mark stood";
+    }
     EXPECT_EQ(composition(), (Names{"Loco Alpha", "Coach Beta", "Coach Gamma"}));
 }
 

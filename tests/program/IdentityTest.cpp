@@ -1,12 +1,8 @@
 // The program's identity on the desktop: its application id, and its own icon
 // on every window, as Qt holds them and as the X server shows them.
-#include "catalogue/Forms.h"
 #include "platform/KivoApplicationGui.h"
-#include "program/ModesGui.h"
-#include "program/Startup.h"
-#include "tests/support/FreshKivo.h"
-#include "tests/support/MessageRecorder.h"
-#include "tests/support/WindowTexts.h"
+#include "tests/support/DemoWindows.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/X11Client.h"
 #include "tools/artwork/ArtworkDrawing.h"
 #include "tools/fixtures/InstallationBuilder.h"
@@ -54,18 +50,9 @@ TEST(Identity, TheDesktopEntryIsTheApplicationsOwn) {
 }
 
 TEST(Identity, EveryWindowCarriesTheProgramsIcon) {
-    QTemporaryDir dir;
-    fixtures::InstallationBuilder b(dir.path() + QStringLiteral("/windows"));
-    b.writeDemo();
-    test::FreshKivo fresh;
-    test::MessageRecorder boxes;
-    fresh.list.start = discoverStartup({"/c"}, b.systemRoot());
-    const QList<QWidget *> before = test::allWindows();
-    createConfigurationWindows();
-    QList<QWidget *> windows;
-    for (QWidget *w : test::allWindows())
-        if (!before.contains(w))
-            windows << w;
+    test::DemoWindows demo;
+    ASSERT_NO_FATAL_FAILURE(demo.open());
+    const QList<QWidget *> &windows = demo.windows;
     ASSERT_GE(windows.size(), 10);
 
     const QIcon icon = QGuiApplication::windowIcon();
@@ -83,13 +70,6 @@ TEST(Identity, EveryWindowCarriesTheProgramsIcon) {
         SCOPED_TRACE(w->objectName().toStdString());
         EXPECT_EQ(w->windowIcon().cacheKey(), icon.cacheKey());
     }
-
-    QList<QWidget *> owners;
-    for (QWidget *w : std::as_const(windows))
-        if (!w->parentWidget())
-            owners << w;
-    qDeleteAll(owners);
-    forms() = Forms{};
 }
 
 #ifdef KIVO_HAVE_XCB
@@ -121,11 +101,7 @@ TEST(IdentityX11, TheWindowsShowTheIconAndTheClassOfTheDesktopEntry) {
     b.writeDemo();
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromLocal8Bit(display));
-    env.insert("KIVO_SYSTEMROOT", b.windowsDir());
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(test::environmentOnDisplay(display, b.windowsDir()));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(KIVO_TEST_BINARY_DIR "/Kivo_Vovo", {"/c"});
     ASSERT_TRUE(program.waitForStarted());
@@ -152,9 +128,7 @@ TEST(IdentityX11, TheWindowsShowTheIconAndTheClassOfTheDesktopEntry) {
             EXPECT_TRUE(sizes.count({size, size})) << size;
     }
     program.terminate();
-    if (!program.waitForFinished(10000)) {
-        program.kill();
-        program.waitForFinished();
-    }
+    if (!program.waitForFinished(10000))
+        test::killIfRunning(program);
 }
 #endif
