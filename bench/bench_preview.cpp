@@ -6,7 +6,9 @@
 //   the pass of the train's marks that found the pictures loading;
 // - opening the train with the picture cache empty: that pass (which decodes
 //   each of the train's distinct picture files once) and the build, beside
-//   the same yardstick;
+//   the same yardstick; and the same for a train of 300 wagons that each have
+//   a picture file of their own, beside decoding those 300 files (target
+//   <= 1.3 x);
 // - Remove of the middle item, Swap and a re-zoom at level 4 (each <= 1 ms);
 // - Append (at most one decode + 1 ms);
 // - the copy to the clipboard beside decoding the pictures (target <= 2 x),
@@ -58,6 +60,9 @@ struct World {
     kivo::TForm12 *copy = nullptr;
     QList<QByteArray> train;
     std::vector<QByteArray> trainFiles; // the picture file of each train item
+    // A train of 300 other wagons, each with a picture file of its own.
+    QList<QByteArray> ownTrain;
+    std::vector<QByteArray> ownFiles;
 };
 World *gWorld = nullptr;
 
@@ -87,23 +92,25 @@ void setLevel(std::uint16_t level) {
     gWorld->form->resize(1280, 144);
 }
 
-void loadTrain() {
-    gWorld->editor->load(gWorld->train);
+void loadTrain(const QList<QByteArray> &train) {
+    gWorld->editor->load(train);
     flushDeletes();
 }
+void loadTrain() { loadTrain(gWorld->train); }
 
 // The pass of the train's marks that each edit in the editor makes: is each
 // picture there and does it load (decoded when the cache has not seen the
 // file), one look at each in the open wagon directory.
-void marksPass() {
+void marksPass(const std::vector<QByteArray> &files) {
     const QByteArray dirNative = QFile::encodeName(kivo::nativePath(gWorld->list.WagonDir()));
     const int fd = ::open(dirNative.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     kivo::PictureLoadCache &cache = kivo::pictureLoadCache();
     cache.beginPass(dirNative);
-    for (const QByteArray &f : gWorld->trainFiles)
+    for (const QByteArray &f : files)
         benchmark::DoNotOptimize(cache.loadsAt(fd, f, dirNative + '/' + f, gWorld->list.WagonDir() + "\\" + f));
     ::close(fd);
 }
+void marksPass() { marksPass(gWorld->trainFiles); }
 
 double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -112,12 +119,12 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 // The yardstick: the 300 pictures read and decoded into the screen's format
 // with pure green transparent (the decode that showing a picture needs), and
 // held, as a strip holds them (they are let go untimed).
-void BM_DecodeTrainPictures(benchmark::State &state) {
+void decodePictures(benchmark::State &state, const std::vector<QByteArray> &files) {
     const QByteArray dir = gWorld->list.WagonDir() + "\\";
     std::vector<kivo::BmpPicture> pictures;
-    pictures.reserve(gWorld->trainFiles.size());
+    pictures.reserve(files.size());
     for (auto _ : state) {
-        for (const QByteArray &f : gWorld->trainFiles) {
+        for (const QByteArray &f : files) {
             pictures.push_back(kivo::BmpReader::readMasked(kivo::readFile(dir + f)));
             benchmark::DoNotOptimize(pictures.back().image.constBits());
         }
@@ -126,6 +133,9 @@ void BM_DecodeTrainPictures(benchmark::State &state) {
         state.ResumeTiming();
     }
 }
+void BM_DecodeTrainPictures(benchmark::State &state) { decodePictures(state, gWorld->trainFiles); }
+// The same for the train whose wagons have pictures of their own.
+void BM_DecodeOwnPictures(benchmark::State &state) { decodePictures(state, gWorld->ownFiles); }
 
 void BM_BuildStrip(benchmark::State &state) {
     setLevel(std::uint16_t(state.range(0)));
@@ -146,10 +156,12 @@ void BM_BuildStrip(benchmark::State &state) {
 }
 
 // Opening the train with nothing in the picture cache: the marks' pass
-// decodes each picture file once, the build takes them from there.
+// decodes each picture file once, the build takes them from there. Argument
+// 1: the train whose wagons have pictures of their own.
 void BM_OpenTrainCold(benchmark::State &state) {
     setLevel(std::uint16_t(state.range(0)));
-    loadTrain();
+    const bool own = state.range(1) != 0;
+    loadTrain(own ? gWorld->ownTrain : gWorld->train);
     std::int64_t read = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -157,7 +169,7 @@ void BM_OpenTrainCold(benchmark::State &state) {
         kivo::pictureLoadCache().clear();
         const std::int64_t before = kivo::pictureFilesOpened();
         state.ResumeTiming();
-        marksPass();
+        marksPass(own ? gWorld->ownFiles : gWorld->trainFiles);
         kivo::BuildPreviewStrip();
         state.PauseTiming();
         read += kivo::pictureFilesOpened() - before;
@@ -254,7 +266,12 @@ void BM_CopyTrain(benchmark::State &state) {
 
 BENCHMARK(BM_DecodeTrainPictures)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildStrip)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenTrainCold)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeOwnPictures)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenTrainCold)
+    ->ArgsProduct({{2, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RemoveMiddle)
     ->Arg(2)
     ->Arg(4)
@@ -326,6 +343,15 @@ int main(int argc, char **argv) {
         const int row = (i * 6 + 1) % kCatalogue;
         world.train << world.list.WagonTable[std::size_t(row)].Info.Name;
         world.trainFiles.push_back(world.list.WagonTable[std::size_t(row)].Info.Bitmap);
+        // Wagons that the first train does not hold get pictures of their own.
+        kivo::WagonRecord &own = world.list.WagonTable[std::size_t(row + 2)];
+        own.Info.Bitmap = "own" + QByteArray::number(i) + ".bmp";
+        QFile f(world.dir.path() + "/Kivo/Trains/" + QString::fromLatin1(own.Info.Bitmap));
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(kivo::fixtures::writeBmp(wagonPicture(i % 100), {depths[i % 4]}));
+        world.ownTrain << own.Info.Name;
+        world.ownFiles.push_back(own.Info.Bitmap);
     }
     auto *item = new kivo::TForm13;
     world.copy = new kivo::TForm12;
@@ -351,12 +377,17 @@ int main(int argc, char **argv) {
                         m(build) / decode);
         }
         for (const char *level : {"2", "4"}) {
-            const std::string open = std::string("BM_OpenTrainCold/") + level;
+            const std::string open = std::string("BM_OpenTrainCold/") + level + "/0";
             std::printf("level %s: opening the train with the picture cache empty (marks' pass and build) %.1f ms "
                         "(%.0f files read, the train's %d distinct pictures), decoding the %d pictures %.1f ms: "
                         "ratio %.2f\n",
                         level, m(open) * 1e3, reporter.counter(open, "files_read"), distinct, kTrain, decode * 1e3,
                         m(open) / decode);
+            const std::string own = std::string("BM_OpenTrainCold/") + level + "/1", ownDecode = "BM_DecodeOwnPictures";
+            std::printf("level %s: opening a train of %d wagons with pictures of their own, cache empty, %.1f ms "
+                        "(%.0f files read), decoding those pictures %.1f ms: ratio %.2f (target <= 1.30)\n",
+                        level, kTrain, m(own) * 1e3, reporter.counter(own, "files_read"), m(ownDecode) * 1e3,
+                        m(own) / m(ownDecode));
             std::printf("level %s: remove of the middle %.0f us, swap %.0f us (target <= 1000 us each); append %.0f "
                         "us = one decode (%.0f us) + %.0f us (target <= 1000 us)\n",
                         level, m(std::string("BM_RemoveMiddle/") + level) * 1e6,
