@@ -136,12 +136,21 @@ bool PictureLoadCache::loadsAt(int dirFd, const QByteArray &baseName, const QByt
 std::optional<BmpPicture> PictureLoadCache::decodedPicture(const QByteArray &path) {
     if (entries_.isEmpty())
         return std::nullopt;
-    const QByteArray native = QFile::encodeName(nativePath(path));
+    // The path as it stands names the file when that exists (the native path
+    // is then the same bytes), which costs one stat instead of two; any other
+    // path is resolved first.
+    QByteArray native = path;
+    native.replace('\\', '/');
+    struct stat st;
     auto it = entries_.find(native);
+    const bool looked = it != entries_.end() && ::stat(native.constData(), &st) == 0;
+    if (!looked) {
+        native = QFile::encodeName(nativePath(path));
+        it = entries_.find(native);
+    }
     if (it == entries_.end() || !it->picture)
         return std::nullopt;
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0 || !(it->id == Identity::of(st))) {
+    if ((!looked && ::stat(native.constData(), &st) != 0) || !(it->id == Identity::of(st))) {
         it->picture.reset();
         return std::nullopt;
     }
