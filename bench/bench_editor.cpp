@@ -216,14 +216,23 @@ template <class F> [[gnu::noinline]] double timedEdit(F &&work) {
 }
 
 // One edit of the case, timed, and the train put back as it was, untimed.
+// Each edit starts with the composition scrolled to its place, as the user
+// sees the place of an edit (the end for Add, the middle row in the middle
+// of the list otherwise), so that a train of 10 and one of 300 make the same
+// edit on the screen.
 void editOnce(EditCase &c, Edit edit, int round) {
     kivo::TForm7 *e = c.editor;
     QListWidget *available = e->ListBox1, *composition = e->ListBox2;
     const int mid = composition->count() / 2;
+    auto atMiddle = [composition, mid] {
+        composition->scrollToItem(composition->item(mid), QAbstractItemView::PositionAtCenter);
+        settle();
+    };
     double s = 0;
     switch (edit) {
     case kAdd:
         kivo::selectRow(available, 500);
+        composition->scrollToBottom();
         settle();
         s = timedEdit([e] { e->AddSpdBtnClick(); });
         e->RemSpdBtnClick();
@@ -232,19 +241,19 @@ void editOnce(EditCase &c, Edit edit, int round) {
         kivo::selectRow(available, 700);
         e->AddSpdBtnClick();
         kivo::selectRow(composition, mid);
-        settle();
+        atMiddle();
         s = timedEdit([e] { e->RemSpdBtnClick(); });
         break;
     case kMove:
         // One place left and one place right in turns, the other way back.
         if (round % 2 == 0) {
             kivo::selectRow(composition, mid);
-            settle();
+            atMiddle();
             s = timedEdit([e] { e->UpSpdBtnClick(); });
             e->DownSpdBtnClick();
         } else {
             kivo::selectRow(composition, mid - 1);
-            settle();
+            atMiddle();
             s = timedEdit([e] { e->DownSpdBtnClick(); });
             e->UpSpdBtnClick();
         }
