@@ -348,36 +348,58 @@ void BM_LoadTrain300(benchmark::State &state) {
 BENCHMARK(BM_LoadTrain300)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // A drop against the button edit of the same kind on the 300-wagon train,
-// both made with mouse events as the user makes them (the button: a click on
-// the row, then on the button; the drop: a press on the row, moves past the
-// drag distance and onto the place, the release), the events they post run
-// in the timing. Each iteration times one of each, one after the other, and
-// puts the train back untimed. Kinds: 0 add at the end (AddSpdBtn), 1 move
-// one place left (UpSpdBtn), 2 remove the middle item (RemSpdBtn); with the
-// preview off and on, on the 1,000-wagon catalogue. Counters:
-// each side's time per edit and drop / button (the goal is at most 1).
+// both made with mouse events as the user makes them: the button edit is a
+// click on the row and a click on the button, the drop a press on the row,
+// a move past the drag distance, a move onto the place and the release. The
+// event loop runs after each mouse event, as it does between the events of a
+// real hand (the events the handlers post, then the repaint), and that is
+// inside the timing. Both sides make the same edit at the same place, each
+// from the same state of the editor (the same rows selected, the lists
+// scrolled alike, the focus and the picture area alike, nothing left to
+// repaint), and the edit is taken back untimed after each. Each iteration
+// times one of each, in turns which goes first. Kinds: 0 add at the end
+// (AddSpdBtn), 1 move one place up (UpSpdBtn), 2 remove the middle item
+// (RemSpdBtn), 3 a drop into the middle against AddSpdBtn, which can only
+// add at the end; with the preview off and on, on the 1,000-wagon
+// catalogue.
+// Counters: each side's time per edit and drop / button (the goal is at
+// most 1).
 void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, pos, w->mapToGlobal(pos), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
+    settle();
 }
-void mouseClick(QWidget *w, QPoint pos) {
-    sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
-    QCoreApplication::sendPostedEvents();
+
+struct Gesture {
+    QWidget *source; // where the press is
+    QPoint at;       // the press, in source
+    QWidget *button; // the button of the same edit
+    QWidget *target; // where the drop is
+    QPoint dropAt;   // the drop, in target
+};
+
+// The two sides are functions of their own, so that a profile of the
+// benchmark shows each one's cost apart.
+[[gnu::noinline]] void buttonEdit(const Gesture &g) {
+    sendMouse(g.source, QEvent::MouseButtonPress, g.at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(g.source, QEvent::MouseButtonRelease, g.at, Qt::LeftButton, Qt::NoButton);
+    const QPoint centre = g.button->rect().center();
+    sendMouse(g.button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(g.button, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
 }
-void mouseDrag(QWidget *from, QPoint a, QWidget *to, QPoint b) {
-    const QPoint target = from->mapFromGlobal(to->mapToGlobal(b));
-    sendMouse(from, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(from, QEvent::MouseMove, a + QPoint(QApplication::startDragDistance() + 1, 0), Qt::NoButton,
+
+[[gnu::noinline]] void dropEdit(const Gesture &g) {
+    // Every event after the press goes to the widget pressed, as the window
+    // system keeps the mouse with it.
+    const QPoint target = g.source->mapFromGlobal(g.target->mapToGlobal(g.dropAt));
+    sendMouse(g.source, QEvent::MouseButtonPress, g.at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(g.source, QEvent::MouseMove, g.at + QPoint(QApplication::startDragDistance() + 1, 0), Qt::NoButton,
               Qt::LeftButton);
-    sendMouse(from, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
-    sendMouse(from, QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
-    QCoreApplication::sendPostedEvents();
+    sendMouse(g.source, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
+    sendMouse(g.source, QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
 }
-QPoint rowCentre(QListWidget *list, int row) {
-    list->scrollToItem(list->item(row));
-    return list->visualItemRect(list->item(row)).center();
-}
+
+QPoint rowCentre(QListWidget *list, int row) { return list->visualItemRect(list->item(row)).center(); }
 
 void BM_DropAgainstButton(benchmark::State &state) {
     useCatalogue(1000);
@@ -386,75 +408,105 @@ void BM_DropAgainstButton(benchmark::State &state) {
     kivo::TForm7 *e = gEditor;
     const int kind = int(state.range(0));
     QListWidget *available = e->ListBox1, *composition = e->ListBox2;
-    const int n = composition->count();
+    const int n = composition->count(), mid = n / 2, wagon = 500;
+    const QList<QByteArray> train = kivo::listItems(composition);
+    // The state each side starts from: the wagon selected in the available
+    // list, a row of the composition selected and shown in the picture area,
+    // the composition scrolled to the place of the edit, the focus on the
+    // list of trains, everything painted.
+    const int selectedBefore = kind == 0 ? n - 1 : mid + 3;
+    auto startState = [&] {
+        kivo::selectRow(composition, selectedBefore);
+        e->ListBox2Click();
+        kivo::selectRow(available, wagon);
+        available->scrollToItem(available->item(wagon), QAbstractItemView::PositionAtCenter);
+        if (kind == 0)
+            composition->scrollToBottom();
+        else
+            composition->scrollToItem(composition->item(mid), QAbstractItemView::PositionAtCenter);
+        e->TrainsCmbBox->setFocus();
+        settle();
+    };
+    // What each side is to make of the train, and how it is taken back.
+    // The button adds only at the end; a drop adds there (kind 0) or in the
+    // middle (kind 3).
+    const int addedAt = kind == 3 ? mid : n;
+    QList<QByteArray> expected = train, expectedByDrop;
+    if (kind == 0 || kind == 3)
+        expected.append(kivo::toAnsi(available->item(wagon)->text()));
+    else if (kind == 1)
+        expected.swapItemsAt(mid - 1, mid);
+    else
+        expected.removeAt(mid);
+    expectedByDrop = expected;
+    if (kind == 3)
+        expectedByDrop.move(n, mid);
+    auto takeBack = [&](bool byDrop) {
+        if (kind == 0 || kind == 3) {
+            kivo::selectRow(composition, byDrop ? addedAt : n);
+            e->RemSpdBtnClick();
+        } else if (kind == 1) {
+            kivo::selectRow(composition, mid - 1);
+            e->DownSpdBtnClick();
+        } else {
+            kivo::selectRow(
+                available, available->row(available->findItems(kivo::fromAnsi(train[mid]), Qt::MatchExactly).value(0)));
+            e->AddSpdBtnClick();
+            e->DropCompositionItem(composition->count() - 1, mid);
+        }
+        settle();
+    };
+    auto gesture = [&]() -> Gesture {
+        if (kind == 0)
+            return {available->viewport(), rowCentre(available, wagon), e->AddSpdBtn, composition->viewport(),
+                    QPoint(10, composition->viewport()->height() - 2)};
+        const QRect above = composition->visualItemRect(composition->item(mid - 1));
+        if (kind == 3) // into the gap before the middle item
+            return {available->viewport(), rowCentre(available, wagon), e->AddSpdBtn, composition->viewport(),
+                    QPoint(above.center().x(), above.bottom() - 1)};
+        if (kind == 1)
+            return {composition->viewport(), rowCentre(composition, mid), e->UpSpdBtn, composition->viewport(),
+                    QPoint(above.center().x(), above.top() + 1)};
+        return {composition->viewport(), rowCentre(composition, mid), e->RemSpdBtn, available->viewport(),
+                rowCentre(available, wagon)};
+    };
     using Clock = std::chrono::steady_clock;
     double button = 0, drop = 0;
     bool edited = true;
-    auto timed = [](auto &&f) {
+    auto side = [&](bool byDrop) {
+        startState();
+        const Gesture g = gesture();
         const auto t0 = Clock::now();
-        f();
-        QCoreApplication::processEvents();
-        return std::chrono::duration<double>(Clock::now() - t0).count();
+        if (byDrop)
+            dropEdit(g);
+        else
+            buttonEdit(g);
+        const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+        (byDrop ? drop : button) += t;
+        edited = edited && kivo::listItems(composition) == (byDrop ? expectedByDrop : expected);
+        takeBack(byDrop);
+        return t;
     };
+    bool dropFirst = false;
     for (auto _ : state) {
-        const double dropBefore = drop;
-        const int mid = n / 2;
-        if (kind == 0) {
-            button += timed([&] {
-                mouseClick(available->viewport(), rowCentre(available, 500));
-                mouseClick(e->AddSpdBtn, e->AddSpdBtn->rect().center());
-            });
-            e->RemSpdBtnClick();
-            const QPoint from = rowCentre(available, 500);
-            const QPoint end(10, composition->viewport()->height() - 2);
-            composition->scrollToBottom();
-            drop += timed([&] { mouseDrag(available->viewport(), from, composition->viewport(), end); });
-            edited = edited && composition->count() == n + 1;
-            e->RemSpdBtnClick();
-        } else if (kind == 1) {
-            button += timed([&] {
-                mouseClick(composition->viewport(), rowCentre(composition, mid));
-                mouseClick(e->UpSpdBtn, e->UpSpdBtn->rect().center());
-            });
-            e->DownSpdBtnClick();
-            const QPoint from = rowCentre(composition, mid);
-            const QRect above = composition->visualItemRect(composition->item(mid - 1));
-            const QByteArray moved = kivo::toAnsi(composition->item(mid)->text());
-            drop += timed([&] {
-                mouseDrag(composition->viewport(), from, composition->viewport(),
-                          QPoint(above.center().x(), above.top() + 1));
-            });
-            edited = edited && kivo::toAnsi(composition->item(mid - 1)->text()) == moved;
-            e->DownSpdBtnClick();
-        } else {
-            const QByteArray name = kivo::toAnsi(composition->item(mid)->text());
-            auto putBack = [&] {
-                kivo::selectRow(available,
-                                available->row(available->findItems(kivo::fromAnsi(name), Qt::MatchExactly).value(0)));
-                e->AddSpdBtnClick();
-                e->DropCompositionItem(composition->count() - 1, mid);
-            };
-            button += timed([&] {
-                mouseClick(composition->viewport(), rowCentre(composition, mid));
-                mouseClick(e->RemSpdBtn, e->RemSpdBtn->rect().center());
-            });
-            putBack();
-            const QPoint from = rowCentre(composition, mid);
-            drop += timed([&] { mouseDrag(composition->viewport(), from, available->viewport(), QPoint(10, 10)); });
-            edited = edited && composition->count() == n - 1;
-            putBack();
+        double dropTime = 0;
+        for (const bool byDrop : {dropFirst, !dropFirst}) {
+            const double t = side(byDrop);
+            if (byDrop)
+                dropTime = t;
         }
-        state.SetIterationTime(drop - dropBefore);
+        state.SetIterationTime(dropTime);
+        dropFirst = !dropFirst;
     }
-    if (!edited || composition->count() != n)
-        state.SkipWithError("a drop did not make its edit");
+    if (!edited || kivo::listItems(composition) != train)
+        state.SkipWithError("an edit did not make its change");
     const double it = double(state.iterations());
     state.counters["button_us"] = button / it * 1e6;
     state.counters["drop_us"] = drop / it * 1e6;
     state.counters["drop_per_button"] = drop / button;
 }
 BENCHMARK(BM_DropAgainstButton)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->ArgNames({"kind", "preview"})
     ->UseManualTime()
     ->Iterations(100)
@@ -515,8 +567,8 @@ int main(int argc, char **argv) {
                                 name, on, train, c, d, d / c);
             }
         }
-    const char *kinds[] = {"add at the end", "move", "remove"};
-    for (int kind = 0; kind < 3; ++kind)
+    const char *kinds[] = {"add at the end", "move", "remove", "add in the middle (the button: at the end)"};
+    for (int kind = 0; kind < 4; ++kind)
         for (int preview : {0, 1}) {
             const std::string name =
                 "BM_DropAgainstButton/kind:" + std::to_string(kind) + "/preview:" + std::to_string(preview);

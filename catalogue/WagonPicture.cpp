@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <array>
+#include <atomic>
 
 namespace kivo {
 
@@ -16,8 +17,9 @@ std::optional<BmpPicture> readWagonPicture(const QByteArray &wagonDir, const QBy
 }
 
 namespace {
-std::int64_t g_opened = 0;
-}
+// Counted on every thread that reads pictures.
+std::atomic<std::int64_t> g_opened{0};
+} // namespace
 
 std::int64_t pictureFilesOpened() { return g_opened; }
 

@@ -80,8 +80,10 @@ Colour fromQColor(const QColor &colour) {
 }
 
 TForm11::TForm11(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+    : OpeningDialog(parent,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint,
+                    [this] { FormActivate(); }) {
     setObjectName(QStringLiteral("Form11"));
     forms().Form11 = this;
     QFont f = font();
@@ -187,19 +189,6 @@ std::pair<QColor, QColor> TForm11::EntryColours(int row) const {
     default:
         return {work(3), work(4)};
     }
-}
-
-bool TForm11::event(QEvent *e) {
-    const bool r = QDialog::event(e);
-    if (e->type() == QEvent::WindowActivate)
-        opening_.activated();
-    return r;
-}
-
-void TForm11::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        opening_.shown();
 }
 
 bool TForm11::eventFilter(QObject *watched, QEvent *e) {

@@ -27,7 +27,7 @@ namespace kivo {
 
 class MarkerShapeWidget;
 
-class TForm11 : public QDialog {
+class TForm11 : public OpeningDialog {
     Q_OBJECT
   public:
     static constexpr int kClientWidth = 178;
@@ -58,9 +58,6 @@ class TForm11 : public QDialog {
     // The colours with which list position row is drawn: background, text.
     std::pair<QColor, QColor> EntryColours(int row) const;
 
-    // Whether the opening steps of the present showing have run.
-    bool OpeningDone() const { return !opening_.pending(); }
-
     // Handlers.
     void FormActivate();
     void ListBox1Click();
@@ -70,16 +67,12 @@ class TForm11 : public QDialog {
     void ListBox1BitBtnClick();
 
   protected:
-    bool event(QEvent *e) override;
-    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void done(int r) override;
 
   private:
     void setMarkerRings(bool solid);
     void fitToTexts();
-
-    OpeningSteps opening_{this, [this] { FormActivate(); }};
 };
 
 // A Qt colour in the settings' form (red in the low byte).

@@ -25,7 +25,8 @@ using dialog_controls::label;
 using dialog_controls::place;
 
 TForm13::TForm13(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : OpeningDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
+                    [this] { FormActivate(); }) {
     setObjectName(QStringLiteral("Form13"));
     forms().Form13 = this;
     QFont f = font();
@@ -74,19 +75,6 @@ void TForm13::SetDescription(const QByteArray &text) {
     if (s.endsWith(QLatin1Char('\n')))
         s.chop(1);
     KommMemo1->setPlainText(s);
-}
-
-bool TForm13::event(QEvent *e) {
-    const bool r = QDialog::event(e);
-    if (e->type() == QEvent::WindowActivate)
-        opening_.activated();
-    return r;
-}
-
-void TForm13::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        opening_.shown();
 }
 
 void TForm13::FormActivate() {

@@ -19,7 +19,7 @@ class QPushButton;
 
 namespace kivo {
 
-class TForm13 : public QDialog {
+class TForm13 : public OpeningDialog {
     Q_OBJECT
   public:
     // The client area of the designed window, and its minimum.
@@ -48,23 +48,16 @@ class TForm13 : public QDialog {
     // Fills the description memo with a CR LF text (Windows-1252).
     void SetDescription(const QByteArray &text);
 
-    // Whether the opening steps of the present showing have run.
-    bool OpeningDone() const { return !opening_.pending(); }
-
     // Handlers.
     void FormActivate();
     void FormResize();
 
   protected:
-    bool event(QEvent *e) override;
-    void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void done(int r) override;
 
   private:
     void fitLabels();
-
-    OpeningSteps opening_{this, [this] { FormActivate(); }};
 };
 
 } // namespace kivo

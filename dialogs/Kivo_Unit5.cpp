@@ -56,8 +56,10 @@ QFont listFont(QFont font) {
 } // namespace
 
 TForm5::TForm5(QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                          Qt::WindowCloseButtonHint) {
+    : OpeningDialog(parent,
+                    Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                        Qt::WindowCloseButtonHint,
+                    [this] { FormActivate(); }) {
     setObjectName(QStringLiteral("Form5"));
     forms().Form5 = this;
     QFont f = font();
@@ -149,19 +151,6 @@ void TForm5::Prepare() {
     StretchChkBx->setChecked(k.settings.StretchPictures);
     ShowAllChkBx->setChecked(k.settings.ShowAllWagons);
     k.DuplicateNamesSeen = false;
-}
-
-bool TForm5::event(QEvent *e) {
-    const bool r = QDialog::event(e);
-    if (e->type() == QEvent::WindowActivate)
-        opening_.activated();
-    return r;
-}
-
-void TForm5::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        opening_.shown();
 }
 
 void TForm5::FormActivate() {

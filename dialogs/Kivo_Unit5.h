@@ -27,7 +27,7 @@ class PictureAreaWidget;
 class ScrollBoxWidget;
 class WagonImageWidget;
 
-class TForm5 : public QDialog {
+class TForm5 : public OpeningDialog {
     Q_OBJECT
   public:
     // The client area of the designed window, and its minimum.
@@ -74,9 +74,6 @@ class TForm5 : public QDialog {
     // DuplicateNamesSeen.
     void Prepare();
 
-    // Whether the opening steps of the present showing have run.
-    bool OpeningDone() const { return !opening_.pending(); }
-
     // Handlers.
     void FormActivate();
     void FormClose();
@@ -91,8 +88,6 @@ class TForm5 : public QDialog {
     void OKBtnClick();
 
   protected:
-    bool event(QEvent *e) override;
-    void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void done(int r) override;
 
@@ -103,8 +98,6 @@ class TForm5 : public QDialog {
     void clearShownVehicle();
     void fitLabel(QWidget *label, int maxRight);
     void reportDuplicates();
-
-    OpeningSteps opening_{this, [this] { FormActivate(); }};
     QMetaObject::Connection appStateConnection_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/HandlerGui.h"
 
+#include <QShowEvent>
+
 namespace kivo {
 
 void OpeningSteps::shown() {
@@ -15,6 +17,19 @@ void OpeningSteps::run() {
         return;
     pending_ = false;
     guarded(steps_);
+}
+
+bool OpeningDialog::event(QEvent *e) {
+    const bool r = QDialog::event(e);
+    if (e->type() == QEvent::WindowActivate)
+        opening_.activated();
+    return r;
+}
+
+void OpeningDialog::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        opening_.shown();
 }
 
 } // namespace kivo

@@ -27,19 +27,10 @@ void TForm7::DropAvailableItem(int availableRow, int at) {
         selectRow(ListBox1, availableRow);
         ListBox1Click();
     }
-    const int before = ListBox2->count();
-    // The button's own add: the refusal of a name that a train file cannot
-    // hold, the marks, the strip and the controls as for a click on it.
-    AddSpdBtnClick();
-    if (ListBox2->count() != before + 1)
-        return;
-    const int last = ListBox2->count() - 1;
-    if (at >= 0 && at < last) {
-        if (PreviewChkBx->isChecked())
-            MovePreviewPicture(std::uint16_t(last), std::uint16_t(at));
-        moveItem(last, at);
-        UpdateEditControls();
-    }
+    // The button's own add, put where the wagon was dropped: the refusal of
+    // a name that a train file cannot hold, the marks, the strip and the
+    // controls as for a click on it.
+    addSelectedWagon(at);
 }
 
 void TForm7::DropCompositionItem(int from, int at) {
@@ -87,10 +78,16 @@ EditorDrag::~EditorDrag() {
 
 namespace {
 
-// The insertion mark: a black bar that the mouse passes through.
+// The insertion mark: a black bar that the mouse passes through. It paints
+// every pixel of its own, so the rows or pictures beneath it are not painted
+// again when it appears; only the place it leaves is.
 class DropMark : public QWidget {
   public:
-    using QWidget::QWidget;
+    explicit DropMark(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("DropMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
   protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::black); }
@@ -174,11 +171,13 @@ void EditorDrag::showMark(const Target &t) {
         hideMark();
         return;
     }
+    // The mouse moves far more often than the mark's place changes: a mark
+    // that stands where it should is left alone.
+    if (mark_ && mark_->parentWidget() == host && mark_->isVisible() && mark_->geometry() == line)
+        return;
     if (!mark_ || mark_->parentWidget() != host) {
         delete mark_;
         mark_ = new DropMark(host);
-        mark_->setObjectName(QStringLiteral("DropMark"));
-        mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     mark_->setGeometry(line);
     mark_->raise();

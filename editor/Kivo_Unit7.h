@@ -268,6 +268,9 @@ class TForm7 : public QDialog, public CompositionEditor {
     void showCompositionSafely();
     void showPictureError(const WagonInfo &shown);
     void moveItem(int from, int to);
+    // Add's edit, with the new item at position at of the composition
+    // (0 .. its count; else at the end, as the button puts it).
+    void addSelectedWagon(int at);
     // Whether the picture of catalogue position p loads; watched, when
     // given, tells whether the answer came through the watched wagon
     // directory of a marks pass (or needed no file).

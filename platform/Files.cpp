@@ -15,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -49,8 +50,11 @@ long long nanos(const struct timespec &t) { return (long long)t.tv_sec * 1'000'0
 
 class DirectoryCache {
   public:
-    // The on-disk spelling of name inside dir, or an empty string.
+    // The on-disk spelling of name inside dir, or an empty string. Files are
+    // also read on other threads (the screensaver reads its pictures on a
+    // thread of its own), so one lookup at a time.
     QByteArray find(const QByteArray &dir, const QByteArray &name) {
+        std::lock_guard lock(mutex_);
         struct stat st;
         if (!statPath(dir, st) || !S_ISDIR(st.st_mode))
             return {};
@@ -86,6 +90,7 @@ class DirectoryCache {
     }
 
   private:
+    std::mutex mutex_;
     QHash<QByteArray, DirListing> listings_;
 };
 

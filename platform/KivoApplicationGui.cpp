@@ -9,6 +9,10 @@
 #include "resources/Artwork.h"
 
 #include <QFont>
+#include <QIcon>
+#include <QWidget>
+
+#include <algorithm>
 
 // Qt's switch for the hot keys that "&" marks in captions; some platforms
 // (the offscreen one among them) start with it off.
@@ -57,6 +61,23 @@ QFont KivoApplication::programFont() {
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(11);
     return f;
+}
+
+void KivoApplication::createWithIconOnce(QWidget *window) {
+    if (!window->isWindow() || window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const QWidgetList windows = topLevelWidgets();
+    const bool alone = std::none_of(windows.cbegin(), windows.cend(), [window](const QWidget *w) {
+        return w != window && w->testAttribute(Qt::WA_WState_Created);
+    });
+    const QIcon icon = windowIcon();
+    if (!alone || icon.isNull() || window->testAttribute(Qt::WA_SetWindowIcon)) {
+        window->winId();
+        return;
+    }
+    setWindowIcon(QIcon());
+    window->winId();
+    setWindowIcon(icon);
 }
 
 KivoApplication::~KivoApplication() {

@@ -20,6 +20,16 @@ class KivoApplication : public QApplication {
 
     // The font of every window, message box and hint.
     static QFont programFont();
+
+    // Makes the native window of a top-level window that has none yet and
+    // hands it the application icon once. Qt hands a new window its icon
+    // twice, when the platform window is made and again when the widget
+    // is, and on X11 each time copies every size of it and sends it to the
+    // server and the window manager; here the window is made without the
+    // icon and given it right after, before it is shown. Where another
+    // top-level window has its native window already, the window is only
+    // made: taking the icon away would reach that window too.
+    static void createWithIconOnce(QWidget *window);
 };
 
 } // namespace kivo

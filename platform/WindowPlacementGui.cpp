@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -97,10 +98,9 @@ bool supports(xcb_connection_t *c, xcb_window_t root, xcb_atom_t wanted) {
 // before any window of ours is shown (_NET_REQUEST_FRAME_EXTENTS): on a
 // connection of its own, for an unmapped window of its own, so that the
 // answer can be awaited without taking events away from Qt. Waits at most
-// half a second for a window manager that does not answer.
-std::optional<Extents> announcedExtents() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return std::nullopt;
+// half a second for a window manager that does not answer. Touches nothing
+// of Qt's, so that it can run on a thread of its own.
+std::optional<Extents> askWindowManagerForExtents() {
     int screenNumber = 0;
     xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> owner(c, &xcb_disconnect);
@@ -156,6 +156,8 @@ std::optional<Extents> announcedExtents() {
     xcb_flush(c);
     return found;
 }
+
+bool onXcb() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 #endif
 
 bool onX11() {
@@ -170,6 +172,9 @@ struct FrameKnowledge {
     bool asked = false;
     std::optional<Extents> announced; // in the server's pixels
     std::optional<QMargins> seen;     // the last frame of a window of ours
+#ifdef KIVO_HAVE_XCB
+    std::future<std::optional<Extents>> asking; // the question asked early
+#endif
 };
 
 FrameKnowledge &knowledge() {
@@ -193,7 +198,10 @@ QMargins expectedFrame(const QWidget *w) {
 #ifdef KIVO_HAVE_XCB
     if (!k.asked) {
         k.asked = true;
-        k.announced = announcedExtents();
+        if (k.asking.valid())
+            k.announced = k.asking.get();
+        else if (onXcb())
+            k.announced = askWindowManagerForExtents();
     }
 #endif
     return k.announced ? logical(*k.announced, ratioOf(w)) : QMargins();
@@ -383,6 +391,15 @@ class ShowWatcher final : public QObject {
 } // namespace
 
 bool framesComeLate() { return onX11(); }
+
+void askForFramesEarly() {
+#ifdef KIVO_HAVE_XCB
+    FrameKnowledge &k = knowledge();
+    if (k.asked || k.asking.valid() || !onXcb() || !onX11())
+        return;
+    k.asking = std::async(std::launch::async, &askWindowManagerForExtents);
+#endif
+}
 
 QMargins windowFrame(const QWidget *window) {
     if (drawsNoFrame(window))

@@ -27,6 +27,12 @@ QMargins windowFrame(const QWidget *window);
 // known only after a window's first showing (X11).
 bool framesComeLate();
 
+// Starts asking the window manager, on a thread of its own, for the frame
+// that it gives the windows of this display, so that the answer is there
+// when the first window is placed instead of being awaited then. Does
+// nothing off X11 or once the frame is known or asked for.
+void askForFramesEarly();
+
 // The window's size and rectangle with that frame.
 QSize outerSize(const QWidget *window);
 QRect outerGeometry(const QWidget *window);

@@ -1,17 +1,16 @@
 #include "program/CommandLine.h"
+#include "platform/CommandLineText.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFileInfo>
-
-#ifndef KIVO_VERSION
-#define KIVO_VERSION "0"
-#endif
 
 namespace kivo {
 namespace {
 
 const char *const kProgramName = "Kivo_Vovo";
+
+// The description and the mode argument that the usage shows.
+void describe(QCommandLineParser &parser);
 
 struct Options {
     QCommandLineOption help{QStringLiteral("help"), QStringLiteral("Shows this help and ends.")};
@@ -23,13 +22,14 @@ struct Options {
                                             "found, 2 when the installation cannot be read. Writes nothing.")};
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("With --check: the faults as a JSON array of {file, line, code, text}.")};
-    // Further options go here and into addTo(); a run that needs no window is
+    // Further options go here and into setUp(); a run that needs no window is
     // answered in readCommandLine(), before the display is opened.
-    void addTo(QCommandLineParser &parser) const {
+    void setUp(QCommandLineParser &parser) const {
         parser.addOption(help);
         parser.addOption(version);
         parser.addOption(check);
         parser.addOption(json);
+        describe(parser);
     }
 };
 
@@ -48,23 +48,9 @@ void describe(QCommandLineParser &parser) {
     parser.addPositionalArgument(QStringLiteral("mode"), QString(), QStringLiteral("[/c | /s | /p WINDOW]"));
 }
 
-QString helpOf(QCommandLineParser &parser, const QString &programName) {
-    QString text = parser.helpText();
-    // The parser names the program by its full path, or not at all before the
-    // application object exists; the usage line names it as called.
-    const qsizetype options = text.indexOf(QStringLiteral(" [options]"));
-    if (text.startsWith(QStringLiteral("Usage: ")) && options > 0)
-        text.replace(7, options - 7, programName);
-    // The mode argument is explained in the description already.
-    const qsizetype arguments = text.indexOf(QStringLiteral("\nArguments:\n"));
-    if (arguments >= 0)
-        text.truncate(arguments + 1);
-    return text;
-}
-
-QString calledName(const QStringList &arguments) {
-    const QString name = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
-    return name.isEmpty() ? QString::fromLatin1(kProgramName) : name;
+// The mode argument is explained in the description already.
+QString helpOf(const QCommandLineParser &parser, const QString &programName) {
+    return usageOf(parser, programName, UsageArguments::Left);
 }
 
 } // namespace
@@ -75,9 +61,7 @@ bool isOptionCall(const QStringList &arguments) {
 
 QString usageText(const QString &programName) {
     QCommandLineParser parser;
-    Options options;
-    options.addTo(parser);
-    describe(parser);
+    Options().setUp(parser);
     return helpOf(parser, programName);
 }
 
@@ -87,13 +71,12 @@ CommandLineRequest readCommandLine(const QStringList &arguments) {
         return request;
     QCommandLineParser parser;
     Options options;
-    options.addTo(parser);
-    describe(parser);
-    const QString name = calledName(arguments);
+    options.setUp(parser);
+    const QString name = calledProgramName(arguments, kProgramName);
     request.action = CommandLineRequest::Action::Exit;
     auto refuse = [&](const QString &reason) {
         request.exitCode = 2;
-        request.standardError = name + QStringLiteral(": ") + reason + QLatin1Char('\n') + helpOf(parser, name);
+        request.standardError = refusalText(name, reason, helpOf(parser, name));
         return request;
     };
     if (!parser.parse(arguments))
@@ -117,8 +100,7 @@ CommandLineRequest readCommandLine(const QStringList &arguments) {
         return request;
     }
     if (parser.isSet(options.version)) {
-        request.standardOutput =
-            QString::fromLatin1(kProgramName) + QLatin1Char(' ') + QStringLiteral(KIVO_VERSION) + QLatin1Char('\n');
+        request.standardOutput = versionLine(kProgramName);
         return request;
     }
     // "--" alone names no option: the mode letter decides, as before.

@@ -9,6 +9,8 @@
 #include "editor/Kivo_Unit8.h"
 #include "platform/FirstFrameGui.h"
 #include "platform/HandlerGui.h"
+#include "platform/KivoApplicationGui.h"
+#include "platform/WindowPlacementGui.h"
 #include "preview/Kivo_Unit10.h"
 #include "preview/Kivo_Unit12.h"
 #include "program/Kivo_Unit1.h"
@@ -128,10 +130,14 @@ TForm2 *createConfigurationWindows() {
 namespace {
 
 int runConfiguration() {
+    // The main window is centred with the frame that it will get: the window
+    // manager is asked for it while the window is being built.
+    askForFramesEarly();
     TForm2 *main = createMainWindow();
     QObject::connect(main, &TForm2::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     createOtherWindowsAfterFirstFrame(main);
     QuitAtFirstFrame::installIfAsked(main); // the start-up benchmark's end point
+    KivoApplication::createWithIconOnce(main);
     main->show();
     return qApp->exec();
 }

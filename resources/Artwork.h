@@ -31,4 +31,8 @@ QImage smallLocomotive();
 // every window.
 QIcon applicationIcon();
 
+// The application icon's picture of one of the sizes of kIconSizes, pixel for
+// pixel as its installed PNG file decodes; a null image for any other size.
+QImage applicationIconPicture(int size);
+
 } // namespace kivo

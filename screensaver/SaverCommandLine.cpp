@@ -1,17 +1,16 @@
 #include "screensaver/SaverCommandLine.h"
+#include "platform/CommandLineText.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFileInfo>
-
-#ifndef KIVO_VERSION
-#define KIVO_VERSION "0"
-#endif
 
 namespace kivo::saver {
 namespace {
 
 const char *const kProgramName = "kivo_screensaver";
+
+// How single-dash words are read and the description that the usage shows.
+void describe(QCommandLineParser &parser);
 
 // Whether the first argument is one of the Windows screen-saver calls: "/" or
 // "-" and one of the letters s, c, p, alone or with ":"; after "/" only the
@@ -60,11 +59,12 @@ struct Options {
     QCommandLineOption platform = option({"platform"}, "Qt's platform plugin (xcb, wayland, offscreen).", "name");
     QCommandLineOption display = option({"display"}, "The X11 display.", "display");
 
-    void addTo(QCommandLineParser &p) const {
+    void setUp(QCommandLineParser &p) const {
         for (const QCommandLineOption *o :
              {&help, &version, &root, &windowId, &window, &fps, &noFps, &delay, &fast, &noFast, &catenary, &noCatenary,
               &season, &trains, &speed, &platform, &display})
             p.addOption(*o);
+        describe(p);
     }
 };
 
@@ -80,21 +80,6 @@ void describe(QCommandLineParser &parser) {
                        "  /s             full screen on every screen, until a key, a click or a movement\n"
                        "  /p WINDOW      the preview inside the X11 window WINDOW\n"
                        "  /c             Kivo_Vovo's settings window"));
-}
-
-QString helpOf(QCommandLineParser &parser, const QString &programName) {
-    QString text = parser.helpText();
-    // The parser names the program by its full path, or not at all before
-    // the application object exists; the usage names it as called.
-    const qsizetype options = text.indexOf(QStringLiteral(" [options]"));
-    if (text.startsWith(QStringLiteral("Usage: ")) && options > 0)
-        text.replace(7, options - 7, programName);
-    return text;
-}
-
-QString calledName(const QStringList &arguments) {
-    const QString name = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
-    return name.isEmpty() ? QString::fromLatin1(kProgramName) : name;
 }
 
 std::optional<Season> seasonNamed(const QString &name, bool *ok) {
@@ -128,10 +113,8 @@ void RunOverrides::applyTo(RunSettings &run) const {
 
 QString saverUsage(const QString &programName) {
     QCommandLineParser parser;
-    Options options;
-    options.addTo(parser);
-    describe(parser);
-    return helpOf(parser, programName);
+    Options().setUp(parser);
+    return usageOf(parser, programName);
 }
 
 SaverRequest readSaverCommandLine(const QStringList &arguments, const QByteArray &xscreensaverWindow) {
@@ -146,13 +129,12 @@ SaverRequest readSaverCommandLine(const QStringList &arguments, const QByteArray
     }
     QCommandLineParser parser;
     Options o;
-    o.addTo(parser);
-    describe(parser);
-    const QString name = calledName(arguments);
+    o.setUp(parser);
+    const QString name = calledProgramName(arguments, kProgramName);
     auto refuse = [&](const QString &reason) {
         request.action = SaverRequest::Action::Exit;
         request.exitCode = 2;
-        request.standardError = name + QStringLiteral(": ") + reason + QLatin1Char('\n') + helpOf(parser, name);
+        request.standardError = refusalText(name, reason, usageOf(parser, name));
         return request;
     };
     if (!parser.parse(arguments))
@@ -161,13 +143,12 @@ SaverRequest readSaverCommandLine(const QStringList &arguments, const QByteArray
         return refuse(QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     if (parser.isSet(o.help)) {
         request.action = SaverRequest::Action::Exit;
-        request.standardOutput = helpOf(parser, name);
+        request.standardOutput = usageOf(parser, name);
         return request;
     }
     if (parser.isSet(o.version)) {
         request.action = SaverRequest::Action::Exit;
-        request.standardOutput =
-            QString::fromLatin1(kProgramName) + QLatin1Char(' ') + QStringLiteral(KIVO_VERSION) + QLatin1Char('\n');
+        request.standardOutput = versionLine(kProgramName);
         return request;
     }
 

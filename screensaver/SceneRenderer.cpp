@@ -10,7 +10,7 @@
 
 namespace kivo::saver {
 
-SceneRenderer::SceneRenderer(const SaverInput &input) : input_(input) {}
+SceneRenderer::SceneRenderer(const SaverInput &input) : input_(input), maker_(input.Pictures) {}
 
 void SceneRenderer::setLook(Season season, bool catenary) {
     season_ = season;
@@ -36,25 +36,8 @@ quint64 spriteKey(int picture, Track t, bool mirrored) {
 } // namespace
 
 namespace {
-// Draws rows [from, to) of a wagon's scaled picture into s. The painter's
-// bilinear filter scales and, for a train running right, mirrors in one pass,
-// several times cheaper than a smooth scale and a mirrored copy. Each pixel
-// depends only on the source and the transform, so a picture drawn in bands
-// is the picture drawn whole.
-void drawScaled(QImage &s, const QImage &src, bool mirrored, int from, int to) {
-    QPainter p(&s);
-    p.setClipRect(0, from, s.width(), to - from);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (mirrored)
-        p.setTransform(QTransform(-1, 0, 0, 1, s.width(), 0));
-    p.drawImage(QRect(QPoint(0, 0), s.size()), src);
-}
-
-QImage clearSprite(const QSize &px) {
-    QImage s(px, QImage::Format_ARGB32_Premultiplied);
-    s.fill(Qt::transparent);
-    return s;
-}
+int keyPicture(quint64 key) { return int(quint32(key >> 3)); }
+Track keyTrack(quint64 key) { return Track(int((key >> 1) & 3u)); }
 } // namespace
 
 const QImage &SceneRenderer::sprite(int picture, Track t, int height, bool mirrored) {
@@ -62,44 +45,54 @@ const QImage &SceneRenderer::sprite(int picture, Track t, int height, bool mirro
         sprites_.clear();
         spriteHeight_ = height;
     }
-    const quint64 key = spriteKey(picture, t, mirrored);
-    QImage &s = sprites_[key];
+    QImage &s = sprites_[spriteKey(picture, t, mirrored)];
     if (s.isNull()) {
-        const QSize px = wagonPixels(input_.Pictures.sizeOf(picture), t, height);
-        const bool pending = picture == pending_.picture;
-        const QImage src = pending ? pending_.source : input_.Pictures.image(picture);
-        if (src.isNull()) {
-            // The file went away since the start: a gap of the wagon's size.
-            s = clearSprite(px);
-        } else if (pending && pending_.key == key && pending_.height == height && !pending_.sprite.isNull()) {
-            s = std::move(pending_.sprite);
-            drawScaled(s, src, mirrored, pending_.rows, px.height());
-        } else {
-            s = clearSprite(px);
-            drawScaled(s, src, mirrored, 0, px.height());
-        }
-        if (pending)
-            pending_ = Pending{};
+        // A file that went away since the start gives a gap of the wagon's
+        // size.
+        s = makeSprite(input_.Pictures.image(picture), wagonPixels(input_.Pictures.sizeOf(picture), t, height),
+                       mirrored);
+        ++madeInFrames_;
     }
     return s;
 }
 
-void SceneRenderer::makeAhead(const WagonPlace &w, int height) {
-    const quint64 key = spriteKey(w.picture, w.track, w.mirrored);
-    if (w.picture != pending_.picture) {
-        pending_ = Pending{};
-        pending_.picture = w.picture;
-        pending_.source = input_.Pictures.image(w.picture);
-    } else if (!pending_.source.isNull() && (pending_.key != key || pending_.height != height)) {
-        const QSize px = wagonPixels(input_.Pictures.sizeOf(w.picture), w.track, height);
-        pending_.key = key;
-        pending_.height = height;
-        pending_.sprite = clearSprite(px);
-        pending_.rows = px.height() / 2;
-        drawScaled(pending_.sprite, pending_.source, w.mirrored, 0, pending_.rows);
-    } else {
-        sprite(w.picture, w.track, height, w.mirrored);
+void SceneRenderer::orderAhead(const std::vector<WagonPlace> &coming, const std::vector<WagonPlace> &near,
+                               const QSize &size) {
+    const int height = size.height();
+    const auto wanted = [&](quint64 key) {
+        const auto is = [&](const WagonPlace &w) { return spriteKey(w.picture, w.track, w.mirrored) == key; };
+        return std::any_of(coming.begin(), coming.end(), is) || std::any_of(near.begin(), near.end(), is);
+    };
+    for (SpriteMaker::Made &m : maker_.take()) {
+        // Made for this height (the screen may have changed meanwhile), and
+        // still wanted.
+        if (height != spriteHeight_ ||
+            m.size != wagonPixels(input_.Pictures.sizeOf(keyPicture(m.key)), keyTrack(m.key), height) || !wanted(m.key))
+            continue;
+        QImage &s = sprites_[m.key];
+        if (s.isNull())
+            s = std::move(m.image);
     }
+    // The first wagon of a coming train first, then the wagons near the
+    // screen that have not entered it; those on screen without a picture
+    // are made when drawn.
+    const QRect screen(QPoint(0, 0), size);
+    std::vector<SpriteMaker::Order> orders;
+    auto add = [&](const WagonPlace &w) {
+        const quint64 key = spriteKey(w.picture, w.track, w.mirrored);
+        if (sprites_.find(key) != sprites_.end())
+            return;
+        for (const SpriteMaker::Order &o : orders)
+            if (o.key == key)
+                return;
+        orders.push_back({key, w.picture, wagonPixels(input_.Pictures.sizeOf(w.picture), w.track, height), w.mirrored});
+    };
+    for (const WagonPlace &w : coming)
+        add(w);
+    for (const WagonPlace &w : near)
+        if (!w.rect.intersects(screen))
+            add(w);
+    maker_.order(std::move(orders));
 }
 
 void SceneRenderer::keepOnly(const std::vector<WagonPlace> &near, int height) {
@@ -174,6 +167,9 @@ void SceneRenderer::prepare(const QSize &size) {
         p.end();
         wires_[t] = {img, QPoint(0, top), {}};
     }
+    // The thread that makes the pictures ahead starts with the layers, in a
+    // frame that costs much anyway, not in the first that orders one.
+    maker_.start();
     preparedSize_ = size;
     preparedSeason_ = season_;
     preparedCatenary_ = catenary_;
@@ -268,23 +264,10 @@ void SceneRenderer::paint(QPainter &p, const QSize &size, const QRegion &region,
         kept.insert(kept.end(), coming.begin(), coming.end());
         keepOnly(kept, size.height());
     }
-    // Of the wagons about to enter, one picture at a time is made ahead (the
-    // first wagon of a coming train first), a step a frame, so that a train's
-    // start or a row of new wagons costs no frame more than one step; those
-    // on screen are made when drawn.
-    const QRect screen(QPoint(0, 0), size);
-    const auto missing = [&](const WagonPlace &w) {
-        return sprites_.find(spriteKey(w.picture, w.track, w.mirrored)) == sprites_.end();
-    };
-    const WagonPlace *ahead = nullptr;
-    for (const WagonPlace &w : coming)
-        if (!ahead && missing(w))
-            ahead = &w;
-    for (const WagonPlace &w : near)
-        if (!ahead && !w.rect.intersects(screen) && missing(w))
-            ahead = &w;
-    if (ahead)
-        makeAhead(*ahead, size.height());
+    // The pictures of the wagons about to enter are made ahead on the
+    // maker's thread, so that a train's start or a row of new wagons costs
+    // the frame nothing.
+    orderAhead(coming, near, size);
 
     p.save();
     // Rect by rect: the painter's fast paths take a rectangle as the clip,

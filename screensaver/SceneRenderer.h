@@ -4,7 +4,9 @@
 // the trains at their places. Everything that does not move is drawn once
 // per size, season and catenary into layers; a frame puts the background of
 // the parts that changed and the wagon pictures on them, straight into what
-// goes on screen.
+// goes on screen. The scaled pictures of the wagons about to enter are made
+// ahead on a thread of their own (SpriteMaker), so that a train's start or a
+// row of new wagons costs the frame nothing.
 //
 // Facing: a wagon picture shows its wagon facing left, as the pictures of an
 // installation do (a locomotive's front, a steam locomotive's chimney, at the
@@ -14,6 +16,7 @@
 // every wagon faces the direction of travel.
 #include "screensaver/Scene.h"
 #include "screensaver/Season.h"
+#include "screensaver/SpriteMaker.h"
 
 #include <QImage>
 #include <QRect>
@@ -30,6 +33,8 @@ namespace kivo::saver {
 class SceneRenderer {
   public:
     explicit SceneRenderer(const SaverInput &input);
+    SceneRenderer(const SceneRenderer &) = delete;
+    SceneRenderer &operator=(const SceneRenderer &) = delete;
 
     void setLook(Season season, bool catenary);
     Season season() const { return season_; }
@@ -63,11 +68,19 @@ class SceneRenderer {
     };
     std::vector<WagonPlace> wagonPlaces(const Scene &scene, const QSize &size) const;
 
-    // The picture as paint draws it on track t for an image of height h.
+    // The picture as paint draws it on track t for an image of height h;
+    // made here and now when it is not held.
     const QImage &sprite(int picture, Track t, int height, bool mirrored = false);
     // How many scaled pictures are held now: those of the wagons on screen
-    // or about to enter it at the last paint.
-    int spritesHeld() const { return int(sprites_.size()); }
+    // or about to enter it at the last paint, with those made ahead and not
+    // yet taken by a frame.
+    int spritesHeld() const { return int(sprites_.size()) + maker_.waiting(); }
+    // How many pictures were made in the frames themselves (by sprite)
+    // rather than ahead on the maker's thread, since the renderer was made.
+    int picturesMadeInFrames() const { return madeInFrames_; }
+    // Blocks until the pictures ordered ahead at the last paint are made, so
+    // that the next paint has them (for tests and benchmarks).
+    void finishAhead() { maker_.waitUntilDone(); }
 
     // The pixel row of a track's rails (the wheels' bottom line) for an image
     // of height h, and the contact wire's row above it.
@@ -81,8 +94,9 @@ class SceneRenderer {
     void drawNoTrainText(QPainter &p, const QSize &size);
     // Places of the wagons within margin pixels of the screen's sides.
     std::vector<WagonPlace> places(const Scene &scene, const QSize &size, int margin) const;
-    // One step of making w's scaled picture ahead of its entry.
-    void makeAhead(const WagonPlace &w, int height);
+    // Takes the pictures made ahead that are still wanted, and orders
+    // those of the wagons about to enter that are not held.
+    void orderAhead(const std::vector<WagonPlace> &coming, const std::vector<WagonPlace> &near, const QSize &size);
     // Lets go of the scaled pictures that no wagon near the screen uses.
     void keepOnly(const std::vector<WagonPlace> &near, int height);
 
@@ -104,20 +118,13 @@ class SceneRenderer {
 
     int spriteHeight_ = -1;
     std::unordered_map<quint64, QImage> sprites_;
-    // The scaled picture being made ahead, a step a frame: its picture read,
-    // then the upper half of its rows drawn, then the rest (in sprite).
-    struct Pending {
-        int picture = -1;
-        QImage source;
-        quint64 key = 0;
-        int height = -1;
-        QImage sprite; // null until its upper half is drawn
-        int rows = 0;  // rows drawn
-    };
-    Pending pending_;
+    int madeInFrames_ = 0;
 
     QSize changesSize_;
     QRect moving_[kTrackCount]; // where each track's train was at the last changes
+
+    // Last, so that its thread is stopped and joined first.
+    SpriteMaker maker_;
 };
 
 } // namespace kivo::saver

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth x11-utils openbox fonts-dejavu-core libxcb1-dev fonts-liberation2
-          qt6-translations-l10n appstream desktop-file-utils groff-base)
+          qt6-translations-l10n appstream desktop-file-utils groff-base valgrind)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,19 +9,13 @@
 #include "editor/Kivo_Unit7.h"
 #include "preview/Kivo_Unit10.h"
 #include "preview/Kivo_Unit12.h"
-#include "program/ModesGui.h"
-#include "program/Startup.h"
 #include "settings/Kivo_Unit2.h"
-#include "tests/support/FreshKivo.h"
-#include "tests/support/MessageRecorder.h"
-#include "tests/support/WindowTexts.h"
+#include "tests/support/DemoWindows.h"
 #include "tests/support/X11Client.h"
-#include "tools/fixtures/InstallationBuilder.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -41,7 +35,7 @@ std::string text(const QRect &r) {
     return s.str();
 }
 
-class WindowManagerTest : public ::testing::Test {
+class WindowManagerTest : public ::testing::Test, protected test::DemoWindows {
   protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -49,25 +43,9 @@ class WindowManagerTest : public ::testing::Test {
         x = std::make_unique<test::X11Client>(qgetenv("KIVO_TEST_DESKTOP_DISPLAY"));
         ASSERT_TRUE(x->ok());
         withManager = x->windowManagerRuns();
-        ASSERT_TRUE(dir.isValid());
-        fixtures::InstallationBuilder b(dir.path() + QStringLiteral("/windows"));
-        b.writeDemo();
-        fresh.list.start = discoverStartup({"/c"}, b.systemRoot());
-        const QList<QWidget *> before = test::allWindows();
-        main = createConfigurationWindows();
-        for (QWidget *w : test::allWindows())
-            if (!before.contains(w))
-                windows << w;
+        ASSERT_NO_FATAL_FAILURE(open());
     }
-    void TearDown() override {
-        QList<QWidget *> owners;
-        for (QWidget *w : std::as_const(windows))
-            if (!w->parentWidget())
-                owners << w;
-        windows.clear();
-        qDeleteAll(owners);
-        forms() = Forms{};
-    }
+    void TearDown() override { close(); }
 
     // The window as the X server has it: its frame (or itself, unframed)
     // on the screen, once it is shown and, under a window manager, framed
@@ -113,11 +91,6 @@ class WindowManagerTest : public ::testing::Test {
 
     std::unique_ptr<test::X11Client> x;
     bool withManager = false;
-    QTemporaryDir dir;
-    test::FreshKivo fresh;
-    test::MessageRecorder boxes;
-    TForm2 *main = nullptr;
-    QList<QWidget *> windows;
 };
 
 TEST_F(WindowManagerTest, EveryWindowLiesInsideTheWorkAreaWithItsFrame) {

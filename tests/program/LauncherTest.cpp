@@ -6,6 +6,7 @@
 #include "program/Kivo_Unit1.h"
 #include "program/Startup.h"
 #include "tests/support/FreshKivo.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/X11DisplayLock.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
@@ -420,10 +421,7 @@ TEST_F(Launcher, TheProgramLaunchesOnAnX11DisplayAndEndsAfterTheScreensaver) {
     const test::X11DisplayLock lock(display);
     win->addScreensaver(fromAnsi(kSecond), recordingScript());
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromLocal8Bit(display));
-    env.insert("KIVO_SYSTEMROOT", win->windowsDir());
+    QProcessEnvironment env = test::environmentOnDisplay(display, win->windowsDir());
     env.insert("KIVO_OS_VERSION", "2.5");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -432,10 +430,7 @@ TEST_F(Launcher, TheProgramLaunchesOnAnX11DisplayAndEndsAfterTheScreensaver) {
     const QStringList lines = startedWith();
     EXPECT_EQ(lines, (QStringList{"1", QDir(win->windowsDir()).filePath(fromAnsi(kSecond)), "/s"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 15000));
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
-    }
+    test::killIfRunning(program);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }

@@ -3,6 +3,7 @@
 // window of another client.
 #include "program/Kivo_Unit9.h"
 #include "resources/PreviewPicture.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/X11Client.h"
 
 #include <QProcess>
@@ -125,19 +126,10 @@ class PreviewEmbed : public ::testing::Test {
         host = std::make_unique<test::X11Client>(display);
         ASSERT_TRUE(host->ok()) << "cannot connect to " << display.constData();
     }
-    void TearDown() override {
-        if (preview.state() != QProcess::NotRunning) {
-            preview.kill();
-            preview.waitForFinished();
-        }
-    }
+    void TearDown() override { test::killIfRunning(preview); }
 
     void startPreview(const QString &handle) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", QString::fromLocal8Bit(display));
-        env.insert("KIVO_SYSTEMROOT", windows.path());
-        preview.setProcessEnvironment(env);
+        preview.setProcessEnvironment(test::environmentOnDisplay(display, windows.path()));
         preview.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         preview.start(KIVO_TEST_BINARY_DIR "/Kivo_Vovo", {"/p", handle});
         ASSERT_TRUE(preview.waitForStarted());

@@ -8,19 +8,15 @@
 #include "editor/Kivo_Unit7.h"
 #include "platform/KivoApplicationGui.h"
 #include "preview/Kivo_Unit10.h"
-#include "program/ModesGui.h"
-#include "program/Startup.h"
-#include "tests/support/FreshKivo.h"
-#include "tests/support/MessageRecorder.h"
+#include "settings/Kivo_Unit2.h"
+#include "tests/support/DemoWindows.h"
 #include "tests/support/TabWalk.h"
-#include "tools/fixtures/InstallationBuilder.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -29,32 +25,12 @@ using namespace kivo;
 
 namespace {
 
-class ConfigurationWindows : public ::testing::TestWithParam<const char *> {
+class ConfigurationWindows : public ::testing::TestWithParam<const char *>, protected test::DemoWindows {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        fixtures::InstallationBuilder b(dir.path() + QStringLiteral("/windows"));
-        b.writeDemo();
-        QByteArray ini = "[Screensaver.KIVO]\r\nLanguage=" + QByteArray(GetParam()) + "\r\n";
-        b.writeControlIni(ini);
-        fresh.list.start = discoverStartup({"/c"}, b.systemRoot());
-        const QList<QWidget *> before = test::allWindows();
-        createConfigurationWindows();
-        for (QWidget *w : test::allWindows())
-            if (!before.contains(w))
-                windows << w;
+        ASSERT_NO_FATAL_FAILURE(open("[Screensaver.KIVO]\r\nLanguage=" + QByteArray(GetParam()) + "\r\n"));
     }
-    void TearDown() override {
-        // The parentless windows own the others. The pointers to the windows
-        // go with them.
-        QList<QWidget *> owners;
-        for (QWidget *w : std::as_const(windows))
-            if (!w->parentWidget())
-                owners << w;
-        windows.clear();
-        qDeleteAll(owners);
-        forms() = Forms{};
-    }
+    void TearDown() override { close(); }
 
     // Each window as the user sees it: shown and active, so that it has
     // taken its texts from the language.
@@ -68,12 +44,17 @@ class ConfigurationWindows : public ::testing::TestWithParam<const char *> {
             w->hide();
         }
     }
-
-    QTemporaryDir dir;
-    test::FreshKivo fresh;
-    test::MessageRecorder boxes;
-    QList<QWidget *> windows;
 };
+
+TEST_P(ConfigurationWindows, TheMainWindowShowsTheLanguageOfControlIni) {
+    // Every check below runs in the language that this run names.
+    ASSERT_NE(main, nullptr);
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    EXPECT_EQ(fresh.list.settings.CurrentLanguage, QByteArray(GetParam()));
+    main->hide();
+}
 
 TEST_P(ConfigurationWindows, NoTextIsCutOff) {
     ASSERT_GE(windows.size(), 4); // the main window and the three about boxes at least

@@ -3,6 +3,7 @@
 // and the whole road of screen-saver mode, Kivo_Vovo /s starting our
 // screensaver, which a key ends.
 #include "tests/screensaver/SaverFixture.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/X11Client.h"
 
 #include <QFile>
@@ -39,16 +40,10 @@ class SaverX11 : public ::testing::Test {
     }
     void TearDown() override {
         for (QProcess *p : {&saver, &program})
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished();
-            }
+            kivo::test::killIfRunning(*p);
     }
     QProcessEnvironment env() const {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("QT_QPA_PLATFORM", "xcb");
-        e.insert("DISPLAY", QString::fromLocal8Bit(display));
-        e.insert("KIVO_SYSTEMROOT", f.win->windowsDir());
+        QProcessEnvironment e = kivo::test::environmentOnDisplay(display, f.win->windowsDir());
         e.remove("XSCREENSAVER_WINDOW");
         return e;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Runs a built program or a script to its end and keeps what it answered:
-// its exit code and all it wrote to standard output and standard error.
+// its exit code and all it wrote to standard output and standard error. And
+// the environment and the end of a program that a test starts on an X
+// server.
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,6 +24,24 @@ inline QProcessEnvironment environmentWithoutDisplay() {
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         env.remove(QLatin1String(name));
     return env;
+}
+
+// The environment of the tests with the program's windows on the X server
+// display and the installation in the Windows directory windowsDir.
+inline QProcessEnvironment environmentOnDisplay(const QByteArray &display, const QString &windowsDir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromLocal8Bit(display));
+    env.insert("KIVO_SYSTEMROOT", windowsDir);
+    return env;
+}
+
+// Kills a program that is still running and waits for its end.
+inline void killIfRunning(QProcess &p) {
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+    }
 }
 
 // Runs program with args in env and waits up to 30 seconds; a program that

@@ -68,7 +68,7 @@ class X11Client {
     }
     std::vector<xcb_window_t> children(xcb_window_t w) {
         std::vector<xcb_window_t> out;
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr), &std::free);
+        const Reply<xcb_query_tree_reply_t> tree = queryTree(w);
         if (tree) {
             const xcb_window_t *kids = xcb_query_tree_children(tree.get());
             out.assign(kids, kids + xcb_query_tree_children_length(tree.get()));
@@ -100,27 +100,17 @@ class X11Client {
         return 0;
     }
     QRect geometry(xcb_window_t w) {
-        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr), &std::free);
+        const Reply<xcb_get_geometry_reply_t> g = queryGeometry(w);
         return g ? QRect(g->x, g->y, g->width, g->height) : QRect();
     }
     bool viewable(xcb_window_t w) {
-        Reply<xcb_get_window_attributes_reply_t> a(
-            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr), &std::free);
+        const auto a = reply(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
         return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
     }
-    QByteArray name(xcb_window_t w) {
-        Reply<xcb_get_property_reply_t> p(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-                                   nullptr),
-            &std::free);
-        if (!p)
-            return {};
-        return QByteArray(static_cast<const char *>(xcb_get_property_value(p.get())),
-                          xcb_get_property_value_length(p.get()));
-    }
+    QByteArray name(xcb_window_t w) { return propertyBytes(w, XCB_ATOM_WM_NAME, 256); }
     xcb_window_t parent(xcb_window_t w) {
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr), &std::free);
-        return tree ? tree->parent : XCB_WINDOW_NONE;
+        const Reply<xcb_query_tree_reply_t> tree = queryTree(w);
+        return tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
     }
     // The child of the root that holds w: the window manager's frame around
     // it, or w itself when nothing framed it.
@@ -131,9 +121,9 @@ class X11Client {
     }
     // Where a window lies on the screen, with its border.
     QRect onScreen(xcb_window_t w) {
-        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr), &std::free);
-        Reply<xcb_translate_coordinates_reply_t> t(
-            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root(), 0, 0), nullptr), &std::free);
+        const Reply<xcb_get_geometry_reply_t> g = queryGeometry(w);
+        const auto t =
+            reply(xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root(), 0, 0), nullptr));
         if (!g || !t)
             return {};
         const int b = g->border_width;
@@ -141,9 +131,7 @@ class X11Client {
     }
     // The 32-bit values of a property, empty when it is not set.
     std::vector<uint32_t> cardinals(xcb_window_t w, const char *name, xcb_atom_t type = XCB_ATOM_CARDINAL) {
-        const xcb_atom_t a = atom(name);
-        Reply<xcb_get_property_reply_t> p(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, a, type, 0, 64), nullptr), &std::free);
+        const Reply<xcb_get_property_reply_t> p = queryProperty(w, atom(name), type, 64);
         if (!p || p->format != 32)
             return {};
         const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(p.get()));
@@ -163,17 +151,11 @@ class X11Client {
             return QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3]));
         return QRect(QPoint(0, 0), screenSize());
     }
-    xcb_atom_t atom(const char *name) {
-        Reply<xcb_intern_atom_reply_t> r(
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
-        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+    xcb_atom_t atom(const char *name) { return internAtom(name, false); }
     // One pixel of a window on a 24- or 32-bit true-colour screen.
     QRgb pixel(xcb_window_t w, int x, int y) {
-        Reply<xcb_get_image_reply_t> img(
-            xcb_get_image_reply(c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, int16_t(x), int16_t(y), 1, 1, ~0u),
-                                nullptr),
-            &std::free);
+        const auto img = reply(xcb_get_image_reply(
+            c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, int16_t(x), int16_t(y), 1, 1, ~0u), nullptr));
         if (!img || xcb_get_image_data_length(img.get()) < 4)
             return 0;
         const uint8_t *d = xcb_get_image_data(img.get());
@@ -200,18 +182,9 @@ class X11Client {
 
     // The value of a window's property, as its bytes (empty when unset).
     QByteArray property(xcb_window_t w, const char *name) {
-        Reply<xcb_intern_atom_reply_t> atom(
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 1, uint16_t(std::strlen(name)), name), nullptr), &std::free);
-        if (!atom || atom->atom == XCB_NONE)
-            return {};
-        Reply<xcb_get_property_reply_t> p(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 22),
-                                   nullptr),
-            &std::free);
-        if (!p)
-            return {};
-        return QByteArray(static_cast<const char *>(xcb_get_property_value(p.get())),
-                          xcb_get_property_value_length(p.get()));
+        // A name that no client has made an atom of names no property.
+        const xcb_atom_t a = internAtom(name, true);
+        return a == XCB_ATOM_NONE ? QByteArray() : propertyBytes(w, a, 1 << 22);
     }
     // Every window below w, depth first.
     std::vector<xcb_window_t> descendants(xcb_window_t w) {
@@ -226,6 +199,34 @@ class X11Client {
 
   private:
     template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+    // Owns a reply of the server (null when the request failed).
+    template <typename T> static Reply<T> reply(T *r) { return Reply<T>(r, &std::free); }
+
+    Reply<xcb_query_tree_reply_t> queryTree(xcb_window_t w) {
+        return reply(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+    }
+    Reply<xcb_get_geometry_reply_t> queryGeometry(xcb_window_t w) {
+        return reply(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
+    }
+    // At most length 32-bit units of the property's value, of that type.
+    Reply<xcb_get_property_reply_t> queryProperty(xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                                                  uint32_t length) {
+        return reply(xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, type, 0, length), nullptr));
+    }
+    // The value of a property of any type, as its bytes.
+    QByteArray propertyBytes(xcb_window_t w, xcb_atom_t property, uint32_t length) {
+        const Reply<xcb_get_property_reply_t> p = queryProperty(w, property, XCB_GET_PROPERTY_TYPE_ANY, length);
+        if (!p)
+            return {};
+        return QByteArray(static_cast<const char *>(xcb_get_property_value(p.get())),
+                          xcb_get_property_value_length(p.get()));
+    }
+    // The atom of that name; with onlyIfExists none when no client made it.
+    xcb_atom_t internAtom(const char *name, bool onlyIfExists) {
+        const auto r = reply(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, onlyIfExists, uint16_t(std::strlen(name)), name), nullptr));
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
 
     xcb_connection_t *c_ = nullptr;
     xcb_screen_t *screen_ = nullptr;
