@@ -319,6 +319,7 @@ class TForm7 : public QDialog, public CompositionEditor {
     mutable int wagonDirFd_ = -1;
     mutable QByteArray wagonDirNative_;
     int nameIndexRows_ = -1;
+    std::vector<QMetaObject::Connection> availableListWatch_;
     // What the marks rest on since the last check of every row.
     struct Marks {
         bool current = false;          // every row's mark stands (the rows changed only by the edits)
