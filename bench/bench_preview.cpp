@@ -1,16 +1,24 @@
 // The preview strip on a 300-wagon train of 600 x 60 pictures at 8, 16, 24
 // and 32 bits per pixel, from a catalogue of 2,000 wagons, in the preview
 // window on the offscreen platform:
-// - building the strip beside decoding the same 300 pictures (target <= 1.3 x);
+// - building the strip at every zoom level (1 to 4) beside decoding the same
+//   300 pictures (target <= 1.3 x): the build as the editor makes it, after
+//   the pass of the train's marks that found the pictures loading;
+// - opening the train with the picture cache empty: that pass (which decodes
+//   each of the train's distinct picture files once) and the build, beside
+//   the same yardstick;
 // - Remove of the middle item, Swap and a re-zoom at level 4 (each <= 1 ms);
 // - Append (at most one decode + 1 ms);
-// - the copy to the clipboard beside decoding the pictures (target <= 2 x);
+// - the copy to the clipboard beside decoding the pictures (target <= 2 x),
+//   after two edits (each a pass of the marks) since the strip was built;
 // - the memory the strip adds per picture (target <= 1.2 x width x height x 4).
 // The cases run interleaved, in a random order, so that a busy moment of the
 // machine falls on the work and on its yardstick alike. Prints the medians
 // and the ratios against their targets at the end.
 #include "bench/MedianReporter.h"
 #include "catalogue/Kivo_List.h"
+#include "catalogue/PictureLoadCache.h"
+#include "catalogue/WagonPicture.h"
 #include "dialogs/Kivo_Unit13.h"
 #include "platform/Ansi.h"
 #include "platform/BmpReader.h"
@@ -26,11 +34,14 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -81,6 +92,19 @@ void loadTrain() {
     flushDeletes();
 }
 
+// The pass of the train's marks that each edit in the editor makes: is each
+// picture there and does it load (decoded when the cache has not seen the
+// file), one look at each in the open wagon directory.
+void marksPass() {
+    const QByteArray dirNative = QFile::encodeName(kivo::nativePath(gWorld->list.WagonDir()));
+    const int fd = ::open(dirNative.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    kivo::PictureLoadCache &cache = kivo::pictureLoadCache();
+    cache.beginPass(dirNative);
+    for (const QByteArray &f : gWorld->trainFiles)
+        benchmark::DoNotOptimize(cache.loadsAt(fd, f, dirNative + '/' + f, gWorld->list.WagonDir() + "\\" + f));
+    ::close(fd);
+}
+
 double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
@@ -106,12 +130,41 @@ void BM_DecodeTrainPictures(benchmark::State &state) {
 void BM_BuildStrip(benchmark::State &state) {
     setLevel(std::uint16_t(state.range(0)));
     loadTrain();
+    std::int64_t read = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        marksPass();
+        const std::int64_t before = kivo::pictureFilesOpened();
+        state.ResumeTiming();
         kivo::BuildPreviewStrip();
         state.PauseTiming();
+        read += kivo::pictureFilesOpened() - before;
         flushDeletes();
         state.ResumeTiming();
     }
+    state.counters["files_read"] = benchmark::Counter(double(read), benchmark::Counter::kAvgIterations);
+}
+
+// Opening the train with nothing in the picture cache: the marks' pass
+// decodes each picture file once, the build takes them from there.
+void BM_OpenTrainCold(benchmark::State &state) {
+    setLevel(std::uint16_t(state.range(0)));
+    loadTrain();
+    std::int64_t read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        flushDeletes();
+        kivo::pictureLoadCache().clear();
+        const std::int64_t before = kivo::pictureFilesOpened();
+        state.ResumeTiming();
+        marksPass();
+        kivo::BuildPreviewStrip();
+        state.PauseTiming();
+        read += kivo::pictureFilesOpened() - before;
+        state.ResumeTiming();
+    }
+    flushDeletes();
+    state.counters["files_read"] = benchmark::Counter(double(read), benchmark::Counter::kAvgIterations);
 }
 
 // Each operation is timed alone; the train is put back untimed.
@@ -183,16 +236,25 @@ void BM_DecodeOnePicture(benchmark::State &state) {
 void BM_CopyTrain(benchmark::State &state) {
     setLevel(2);
     loadTrain();
+    std::int64_t read = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        marksPass();
+        marksPass();
+        const std::int64_t before = kivo::pictureFilesOpened();
+        state.ResumeTiming();
         gWorld->form->Copy();
         state.PauseTiming();
+        read += kivo::pictureFilesOpened() - before;
         flushDeletes();
         state.ResumeTiming();
     }
+    state.counters["files_read"] = benchmark::Counter(double(read), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_DecodeTrainPictures)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BuildStrip)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildStrip)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenTrainCold)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RemoveMiddle)
     ->Arg(2)
     ->Arg(4)
@@ -279,12 +341,22 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto m = [&](const std::string &name) { return reporter.realSeconds(name); };
     const double decode = m("BM_DecodeTrainPictures"), one = m("BM_DecodeOnePicture");
+    const int distinct = int(std::set<QByteArray>(world.trainFiles.begin(), world.trainFiles.end()).size());
     if (decode > 0) {
+        for (const char *level : {"1", "2", "3", "4"}) {
+            const std::string build = std::string("BM_BuildStrip/") + level;
+            std::printf("level %s: build of %d wagons %.1f ms (%.0f files read), decoding their pictures %.1f ms: "
+                        "ratio %.2f (target <= 1.30)\n",
+                        level, kTrain, m(build) * 1e3, reporter.counter(build, "files_read"), decode * 1e3,
+                        m(build) / decode);
+        }
         for (const char *level : {"2", "4"}) {
-            std::printf("level %s: build of %d wagons %.1f ms, decoding their pictures %.1f ms: ratio %.2f "
-                        "(target <= 1.30)\n",
-                        level, kTrain, m(std::string("BM_BuildStrip/") + level) * 1e3, decode * 1e3,
-                        m(std::string("BM_BuildStrip/") + level) / decode);
+            const std::string open = std::string("BM_OpenTrainCold/") + level;
+            std::printf("level %s: opening the train with the picture cache empty (marks' pass and build) %.1f ms "
+                        "(%.0f files read, the train's %d distinct pictures), decoding the %d pictures %.1f ms: "
+                        "ratio %.2f\n",
+                        level, m(open) * 1e3, reporter.counter(open, "files_read"), distinct, kTrain, decode * 1e3,
+                        m(open) / decode);
             std::printf("level %s: remove of the middle %.0f us, swap %.0f us (target <= 1000 us each); append %.0f "
                         "us = one decode (%.0f us) + %.0f us (target <= 1000 us)\n",
                         level, m(std::string("BM_RemoveMiddle/") + level) * 1e6,
@@ -292,8 +364,10 @@ int main(int argc, char **argv) {
                         (m(std::string("BM_Append/") + level) - one) * 1e6);
         }
         std::printf("re-zoom at level 4: %.0f us (target <= 1000 us)\n", m("BM_Rezoom4") * 1e6);
-        std::printf("copy of %d wagons %.1f ms: ratio %.2f to decoding (target <= 2.00)\n", kTrain,
-                    m("BM_CopyTrain") * 1e3, m("BM_CopyTrain") / decode);
+        std::printf("copy of %d wagons %.1f ms (%.0f files read), after two edits: ratio %.2f to decoding (target <= "
+                    "2.00)\n",
+                    kTrain, m("BM_CopyTrain") * 1e3, reporter.counter("BM_CopyTrain", "files_read"),
+                    m("BM_CopyTrain") / decode);
     }
     std::printf("memory the strip adds per picture: %.0f bytes, %.2f x width x height x 4 (target <= 1.20)\n",
                 perPicture, perPicture / (kWidth * kHeight * 4.0));

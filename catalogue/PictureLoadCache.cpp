@@ -5,6 +5,7 @@
 #include "platform/PlatformError.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -18,6 +19,12 @@ PictureLoadCache::Identity PictureLoadCache::Identity::of(const struct stat &st)
             std::uint64_t(st.st_ino), std::uint64_t(st.st_dev)};
 }
 
+namespace {
+// Whether someone besides the cache holds the pixels of image: a copy of a
+// QImage shares them until either side writes.
+bool heldElsewhere(const QImage &image) { return !image.isNull() && !image.isDetached(); }
+} // namespace
+
 PictureLoadCache::~PictureLoadCache() {
     if (notifyFd_ >= 0)
         ::close(notifyFd_);
@@ -25,9 +32,12 @@ PictureLoadCache::~PictureLoadCache() {
 
 void PictureLoadCache::beginPass(const QByteArray &dirNative) {
     // A picture that nobody took since the pass before is let go; one that
-    // was decoded or taken since is kept for one more pass.
+    // was decoded or taken since is kept for one more pass. A picture whose
+    // pixels are still shared by a taker (the preview strip's pictures) costs
+    // no memory of its own and stays too, so that a copy of the strip or its
+    // build after a few edits takes it instead of decoding the file again.
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (!it->used && !shown_.contains(it.key()))
+        if (!it->used && !shown_.contains(it.key()) && !(it->picture && heldElsewhere(it->picture->image)))
             it->picture.reset();
         it->used = false;
     }

@@ -4,9 +4,10 @@
 // modification time and inode are; any change (a picture replaced, removed or
 // touched on disk) is seen at the next question. The picture decoded for the
 // answer (in the screen's format, pure green transparent) is kept while it is
-// used (decoded or taken since the pass before), so that loading a train
-// decodes each of its pictures once, for the marks, the strip and the picture
-// area together.
+// used (decoded or taken since the pass before) and while a taker still holds
+// its pixels (the preview strip's pictures share them), so that loading a
+// train decodes each of its pictures once, for the marks, the strip, the
+// picture area and a copy of the train together.
 #include "platform/BmpReader.h"
 
 #include <QByteArray>

@@ -361,7 +361,9 @@ void TForm7::MarkPropertiesChanged() {
     UndoBtn->setEnabled(true);
 }
 
-void TForm7::AddSpdBtnClick() {
+void TForm7::AddSpdBtnClick() { addSelectedWagon(-1); }
+
+void TForm7::addSelectedWagon(int at) {
     const int a = selectedRow(ListBox1);
     if (!ListBox1->isEnabled() || a < 0)
         return;
@@ -376,11 +378,20 @@ void TForm7::AddSpdBtnClick() {
     ListBox2->addItem(fromAnsi(name));
     ErrorItemsListBox->addItem(QString());
     const int last = ListBox2->count() - 1;
-    selectRow(ListBox2, last);
-    if (PreviewChkBx->isChecked())
+    // A wagon put between two items goes there before the controls follow,
+    // so that they, the marks and the picture area follow once.
+    const bool between = at >= 0 && at < last;
+    if (!between)
+        selectRow(ListBox2, last);
+    if (PreviewChkBx->isChecked()) {
         UpdatePreviewPicture(std::uint16_t(last), 2);
-    else
+        if (between)
+            MovePreviewPicture(std::uint16_t(last), std::uint16_t(at));
+    } else {
         kivo().PreviewBuilt = false;
+    }
+    if (between)
+        moveItem(last, at);
     UpdateEditControls();
 }
 

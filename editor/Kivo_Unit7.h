@@ -267,6 +267,9 @@ class TForm7 : public QDialog, public CompositionEditor {
     void showCompositionSafely();
     void showPictureError(const WagonInfo &shown);
     void moveItem(int from, int to);
+    // Add's edit, with the new item at position at of the composition
+    // (0 .. its count; else at the end, as the button puts it).
+    void addSelectedWagon(int at);
     bool catalogueLoads(int p) const;
     void selectDirInBox(const QByteArray &dir);
     void showCatalogueSafely();

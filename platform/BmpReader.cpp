@@ -100,7 +100,15 @@ struct Layout {
     bool topDown = false;
     bool rle = false;
     std::uint32_t masks[3] = {0, 0, 0};
-    QList<QRgb> colours;
+    // The palette, 1, 4 and 8 bpp: colourCount (2^bpp) colours, of which the
+    // first paletteEntries stand in the file from paletteStart on, entrySize
+    // bytes each (blue, green, red); the others are black. Read from the
+    // file's bytes only by the decoder, so that checking the headers of a
+    // file costs no copy of its palette.
+    int colourCount = 0;
+    int paletteEntries = 0;
+    int entrySize = 4;
+    std::int64_t paletteStart = 0;
     std::int64_t dataStart = 0;
     std::int64_t end = 0;    // one past the last byte the decoder may read
     std::int64_t stride = 0; // uncompressed rows
@@ -206,15 +214,12 @@ Layout parseLayout(const Bytes &head, std::int64_t fileSize) {
         if (offBits >= paletteStart)
             entries = std::min(entries, (offBits - paletteStart) / entrySize);
         head.need(paletteStart, entries * entrySize);
-        l.colours.reserve(int(full));
-        for (std::int64_t i = 0; i < entries; ++i) {
-            const std::uint8_t *q = head.at(paletteStart + i * entrySize);
-            l.colours.append(qRgb(q[2], q[1], q[0]));
-        }
-        while (l.colours.size() < full)
-            l.colours.append(qRgb(0, 0, 0));
+        l.colourCount = int(full);
+        l.paletteEntries = int(entries);
+        l.entrySize = entrySize;
+        l.paletteStart = paletteStart;
     }
-    l.dataStart = offBits >= paletteStart ? offBits : paletteStart + l.colours.size() * entrySize;
+    l.dataStart = offBits >= paletteStart ? offBits : paletteStart + std::int64_t(l.colourCount) * entrySize;
     if (l.dataStart > fileSize)
         endsEarly();
 
@@ -235,13 +240,26 @@ Layout parseLayout(const Bytes &head, std::int64_t fileSize) {
     return l;
 }
 
+// The colours of the palette, opaque; the entries that the file leaves out
+// are black.
+QList<QRgb> colourTable(const Bytes &file, const Layout &l) {
+    QList<QRgb> colours(l.colourCount, qRgb(0, 0, 0));
+    for (int i = 0; i < l.paletteEntries; ++i) {
+        const std::uint8_t *q = file.at(l.paletteStart + std::int64_t(i) * l.entrySize);
+        colours[i] = qRgb(q[2], q[1], q[0]);
+    }
+    return colours;
+}
+
 // The colours of the palette as the masked target draws them; an index past
 // the palette is black.
-std::array<QRgb, 256> maskedTable(const QList<QRgb> &colours) {
+std::array<QRgb, 256> maskedTable(const Bytes &file, const Layout &l) {
     std::array<QRgb, 256> table;
     table.fill(0xFF000000u);
-    for (qsizetype i = 0; i < colours.size() && i < 256; ++i)
-        table[std::size_t(i)] = masked(colours[i] | 0xFF000000u);
+    for (int i = 0; i < l.paletteEntries && i < 256; ++i) {
+        const std::uint8_t *q = file.at(l.paletteStart + std::int64_t(i) * l.entrySize);
+        table[std::size_t(i)] = masked(qRgb(q[2], q[1], q[0]));
+    }
     return table;
 }
 
@@ -317,9 +335,20 @@ void colourRow(QRgb *__restrict dst, const std::uint8_t *__restrict src, int w, 
             dst[w - 1] = table[src[whole] >> 4];
         break;
     }
-    default:
-        for (int x = 0; x < w; ++x)
+    default: {
+        // Four pixels a step: the loads of the table do not wait on the
+        // loop's own bookkeeping.
+        int x = 0;
+        for (; x + 4 <= w; x += 4) {
+            const QRgb a = table[src[x]], b = table[src[x + 1]], c = table[src[x + 2]], d = table[src[x + 3]];
+            dst[x] = a;
+            dst[x + 1] = b;
+            dst[x + 2] = c;
+            dst[x + 3] = d;
+        }
+        for (; x < w; ++x)
             dst[x] = table[src[x]];
+    }
     }
 }
 
@@ -501,11 +530,11 @@ BmpPicture decode(const QByteArray &data, Target target) {
     const int bpp = int(l.bpp);
     std::array<QRgb, 256> table{};
     if (target == Target::Masked) {
-        table = maskedTable(l.colours);
+        table = maskedTable(file, l);
         result.image = allocate(w, h, QImage::Format_ARGB32_Premultiplied);
     } else if (bpp <= 8) {
         result.image = allocate(w, h, QImage::Format_Indexed8);
-        result.image.setColorTable(l.colours);
+        result.image.setColorTable(colourTable(file, l));
     } else if (bpp == 24) {
         result.image = allocate(w, h, QImage::Format_BGR888);
     } else {

@@ -19,7 +19,12 @@
 
 #include <sys/mman.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 
 namespace kivo {
 
@@ -69,6 +74,54 @@ QImage newCopyImage(int w, int h) {
     return image;
 }
 
+// The copy is tens of megabytes written once and read by whoever pastes it,
+// later: its rows are written past the caches, 16 bytes a store, so that the
+// memory is not read in before each line of it is written. Each row starts
+// and ends with the pixels before and after the aligned run.
+#ifdef __SSE2__
+template <class Pixels> void writeRow(QRgb *dst, int n, Pixels pixels) {
+    int i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0; ++i)
+        dst[i] = QRgb(_mm_cvtsi128_si32(pixels(i, 1)));
+    for (; i + 4 <= n; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i *>(dst + i), pixels(i, 4));
+    for (; i < n; ++i)
+        dst[i] = QRgb(_mm_cvtsi128_si32(pixels(i, 1)));
+}
+
+void fillRow(QRgb *dst, int n, QRgb colour) {
+    const __m128i c = _mm_set1_epi32(int(colour));
+    writeRow(dst, n, [c](int, int) { return c; });
+}
+
+// A masked pixel made opaque: a transparent one (pure green in the file) is
+// pure green again, every other one keeps its colour.
+void maskedRow(QRgb *dst, const QRgb *src, int n) {
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u)), green = _mm_set1_epi32(int(kPureGreen));
+    writeRow(dst, n, [&](int i, int count) {
+        const __m128i v =
+            count == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i)) : _mm_cvtsi32_si128(int(src[i]));
+        const __m128i none = _mm_cmpeq_epi32(v, _mm_setzero_si128());
+        return _mm_or_si128(_mm_andnot_si128(none, _mm_or_si128(v, alpha)), _mm_and_si128(none, green));
+    });
+}
+
+// The streamed rows are in memory before anyone reads the copy.
+void finishRows() { _mm_sfence(); }
+#else
+void fillRow(QRgb *dst, int n, QRgb colour) { std::fill_n(dst, n, colour); }
+// A masked pixel made opaque: a transparent one (pure green in the file) is
+// pure green again, every other one keeps its colour.
+void maskedRow(QRgb *__restrict dst, const QRgb *__restrict src, int n) {
+    for (int i = 0; i < n; ++i) {
+        const QRgb v = src[i];
+        const QRgb none = QRgb(0) - QRgb(v == 0);
+        dst[i] = ((v | 0xFF000000u) & ~none) | (kPureGreen & none);
+    }
+}
+void finishRows() {}
+#endif
+
 // Writes a loaded picture, opaque, into out at x, y, row by row in the
 // picture's own format (the reader's 8-bit, 24-bit and 32-bit forms, and the
 // masked form whose transparent pixels stand for pure green).
@@ -80,16 +133,9 @@ void copyPicture(QImage &out, const QImage &picture, int x, int y) {
         const uchar *srcBits = picture.constBits();
         uchar *dstBits = out.bits();
         const qsizetype srcLine = picture.bytesPerLine(), dstLine = out.bytesPerLine();
-        for (int row = 0; row < h; ++row) {
-            const QRgb *__restrict src = reinterpret_cast<const QRgb *>(srcBits + row * srcLine);
-            QRgb *__restrict dst = reinterpret_cast<QRgb *>(dstBits + (y + row) * dstLine) + x;
-            // Without branches, so that the loop runs on whole vectors.
-            for (int i = 0; i < w; ++i) {
-                const QRgb v = src[i];
-                const QRgb none = QRgb(0) - QRgb(v == 0);
-                dst[i] = ((v | 0xFF000000u) & ~none) | (kPureGreen & none);
-            }
-        }
+        for (int row = 0; row < h; ++row)
+            maskedRow(reinterpret_cast<QRgb *>(dstBits + (y + row) * dstLine) + x,
+                      reinterpret_cast<const QRgb *>(srcBits + row * srcLine), w);
         return;
     }
     if (picture.format() == QImage::Format_Indexed8) {
@@ -214,7 +260,7 @@ QImage TForm12::RenderCopyStrip() const {
             continue;
         const QRect r(image->x(), image->y(), image->width(), image->height());
         for (int row = 0; row < r.top(); ++row)
-            std::fill_n(reinterpret_cast<QRgb *>(out.scanLine(row)) + r.left(), r.width(), kPureGreen);
+            fillRow(reinterpret_cast<QRgb *>(out.scanLine(row)) + r.left(), r.width(), kPureGreen);
         // The picture's pure green pixels would let the pure green background
         // show: the loaded picture itself gives the same pixels.
         const QImage &loaded = image->loadedPicture();
@@ -223,12 +269,14 @@ QImage TForm12::RenderCopyStrip() const {
             copyPicture(out, loaded, r.left(), r.top());
         } else {
             for (int row = r.top(); row < h; ++row)
-                std::fill_n(reinterpret_cast<QRgb *>(out.scanLine(row)) + r.left(), r.width(), kPureGreen);
+                fillRow(reinterpret_cast<QRgb *>(out.scanLine(row)) + r.left(), r.width(), kPureGreen);
+            finishRows();
             if (!painter.isActive())
                 painter.begin(&out);
             painter.drawPixmap(r.topLeft(), image->pixmap());
         }
     }
+    finishRows();
     return out;
 }
 

@@ -90,4 +90,48 @@ TEST(PictureLoadCache, ChangesOnDiskAreSeenAtTheNextPassAndUnchangedFilesDecodeO
     EXPECT_FALSE(cache.loads(toAnsi(dir) + "\\missing.bmp"));
 }
 
+// A decoded picture stays across the passes while a taker holds its pixels
+// (as the preview strip's pictures do), with no file read again, and is let
+// go at the second pass after the last taker let it go. Eight pictures taken
+// after it put it out of the few shown last, which stay anyway.
+TEST(PictureLoadCache, APictureIsKeptWhileATakerHoldsItsPixels) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    PictureLoadCache cache;
+    QStringList names = {"held.bmp", "free.bmp"};
+    for (int i = 0; i < 8; ++i)
+        names << QStringLiteral("shown%1.bmp").arg(i);
+    for (int i = 0; i < names.size(); ++i)
+        put(dir + "/" + names[i], bitmap(8 + i, qRgb(10 * i, 20, 30)));
+    auto path = [&](const QString &name) { return toAnsi(dir) + "\\" + toAnsi(name); };
+    auto pass = [&] {
+        PassOverDir p(cache, dir);
+        for (const QString &name : names)
+            EXPECT_TRUE(p.loads(cache, name));
+    };
+    auto takeTheEightOthers = [&] {
+        for (int i = 2; i < names.size(); ++i)
+            EXPECT_TRUE(cache.decodedPicture(path(names[i])));
+    };
+    pass();
+    QImage pixels = cache.decodedPicture(path("held.bmp")).value().image;
+    takeTheEightOthers();
+    for (int i = 0; i < 4; ++i)
+        pass();
+    EXPECT_EQ(cache.decodes(), names.size());
+    std::optional<BmpPicture> again = cache.decodedPicture(path("held.bmp"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->image.constBits(), pixels.constBits()) << "the same pixels, not a new decode";
+    EXPECT_EQ(again->image.size(), QSize(8, 6));
+    EXPECT_FALSE(cache.decodedPicture(path("free.bmp"))) << "decoded for a pass, taken by nobody";
+    // Let go by every taker: gone after two passes.
+    pixels = QImage();
+    again.reset();
+    takeTheEightOthers();
+    pass();
+    pass();
+    EXPECT_FALSE(cache.decodedPicture(path("held.bmp")));
+    EXPECT_EQ(cache.decodes(), names.size());
+}
+
 } // namespace

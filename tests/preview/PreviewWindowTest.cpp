@@ -3,6 +3,8 @@
 // two languages, its placement and its close.
 #include "PreviewFixture.h"
 
+#include "catalogue/PictureLoadCache.h"
+#include "catalogue/WagonPicture.h"
 #include "platform/Files.h"
 #include "settings/Kivo_Unit2.h"
 #include "tools/fixtures/LanguageFileText.h"
@@ -19,6 +21,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <cstring>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -336,6 +340,85 @@ TEST_F(PreviewWindowTest, CopyPutsTheTrainAtNaturalSizeOnTheClipboard) {
         }
         EXPECT_EQ(copy->PictPanel3->findChildren<WagonImageWidget *>().size(), 0);
     }
+}
+
+// After edits (each one runs a pass of the train's marks over its pictures)
+// a copy takes the pictures that the strip holds, all of them, not only the
+// few shown last that the picture cache keeps anyway: no file is read, and the
+// image is byte for byte the one that a copy decoding every file makes. A
+// picture replaced on disk since is read again.
+TEST_F(PreviewWindowTest, ACopyTakesThePicturesTheStripHoldsAndGivesTheImageOfADecode) {
+    const std::pair<QSize, fixtures::BmpOptions> pictures[] = {
+        {{210, 50}, {1}},
+        {{220, 60}, {4}},
+        {{230, 70}, {8}},
+        {{240, 80}, {8, fixtures::BmpHeader::Info40, fixtures::BmpCompression::Rle8}},
+        {{250, 90}, {16}},
+        {{260, 40}, {24}},
+        {{270, 95}, {32}},
+        {{280, 110}, {16, fixtures::BmpHeader::Info40, fixtures::BmpCompression::BitFields, false, true}},
+        // More pictures than the few shown last that the cache keeps anyway.
+        {{90, 30}, {24}},
+        {{95, 35}, {8}},
+        {{85, 45}, {32}},
+        {{75, 55}, {4, fixtures::BmpHeader::Info40, fixtures::BmpCompression::Rle4}},
+    };
+    QList<QByteArray> names;
+    int width = 0;
+    for (const auto &[size, options] : pictures) {
+        names << "Held" + QByteArray::number(names.size());
+        wagon(names.back(), size, options);
+        width += size.width();
+    }
+    names << names[2]; // one picture twice
+    width += pictures[2].first.width();
+    zoom(2);
+    previewOn();
+    editor->load(names);
+    const QByteArray wagonDir = QFile::encodeName(nativePath(k().WagonDir()));
+    auto edits = [&] {
+        for (int i = 0; i < 3; ++i)
+            pictureLoadCache().beginPass(wagonDir);
+    };
+    // The copy and the number of picture files it read.
+    auto copyNow = [&](std::int64_t &read) {
+        const std::int64_t before = pictureFilesOpened();
+        form->Copy1->trigger();
+        read = pictureFilesOpened() - before;
+        return clipboardImage();
+    };
+    auto sameBytes = [](const QImage &a, const QImage &b) {
+        if (a.size() != b.size() || a.format() != b.format())
+            return false;
+        for (int y = 0; y < a.height(); ++y)
+            if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4) != 0)
+                return false;
+        return true;
+    };
+    edits();
+    std::int64_t read = -1;
+    const QImage taken = copyNow(read);
+    EXPECT_EQ(read, 0);
+    ASSERT_EQ(taken.size(), QSize(width, 110));
+    EXPECT_EQ(taken.format(), QImage::Format_RGB32);
+
+    // Another picture under one of the names, and edits since.
+    const QString replaced = "Held5.bmp";
+    const QByteArray original = readFileIfExists(k().WagonDir() + "\\" + toAnsi(replaced)).value();
+    dir.write(replaced, fixtures::writeBmp(wagonImage(100, 30, 99), {24}));
+    edits();
+    const QImage changed = copyNow(read);
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(changed.width(), width - 260 + 100);
+
+    // The copies that decode every file.
+    pictureLoadCache().clear();
+    EXPECT_TRUE(sameBytes(changed, copyNow(read)));
+    EXPECT_EQ(read, qsizetype(std::size(pictures)));
+    dir.write(replaced, original);
+    pictureLoadCache().clear();
+    EXPECT_TRUE(sameBytes(taken, copyNow(read)));
+    EXPECT_EQ(read, qsizetype(std::size(pictures)));
 }
 
 TEST_F(PreviewWindowTest, HoldingTheCopyLetterCopiesWithoutChangingTheSelection) {
