@@ -216,14 +216,23 @@ template <class F> [[gnu::noinline]] double timedEdit(F &&work) {
 }
 
 // One edit of the case, timed, and the train put back as it was, untimed.
+// Each edit starts with the composition scrolled to its place, as the user
+// sees the place of an edit (the end for Add, the middle row in the middle
+// of the list otherwise), so that a train of 10 and one of 300 make the same
+// edit on the screen.
 void editOnce(EditCase &c, Edit edit, int round) {
     kivo::TForm7 *e = c.editor;
     QListWidget *available = e->ListBox1, *composition = e->ListBox2;
     const int mid = composition->count() / 2;
+    auto atMiddle = [composition, mid] {
+        composition->scrollToItem(composition->item(mid), QAbstractItemView::PositionAtCenter);
+        settle();
+    };
     double s = 0;
     switch (edit) {
     case kAdd:
         kivo::selectRow(available, 500);
+        composition->scrollToBottom();
         settle();
         s = timedEdit([e] { e->AddSpdBtnClick(); });
         e->RemSpdBtnClick();
@@ -232,19 +241,19 @@ void editOnce(EditCase &c, Edit edit, int round) {
         kivo::selectRow(available, 700);
         e->AddSpdBtnClick();
         kivo::selectRow(composition, mid);
-        settle();
+        atMiddle();
         s = timedEdit([e] { e->RemSpdBtnClick(); });
         break;
     case kMove:
         // One place left and one place right in turns, the other way back.
         if (round % 2 == 0) {
             kivo::selectRow(composition, mid);
-            settle();
+            atMiddle();
             s = timedEdit([e] { e->UpSpdBtnClick(); });
             e->DownSpdBtnClick();
         } else {
             kivo::selectRow(composition, mid - 1);
-            settle();
+            atMiddle();
             s = timedEdit([e] { e->DownSpdBtnClick(); });
             e->UpSpdBtnClick();
         }
@@ -350,7 +359,9 @@ BENCHMARK(BM_LoadTrain300)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly
 // repaint), and the edit is taken back untimed after each. Each iteration
 // times one of each, in turns which goes first. Kinds: 0 add at the end
 // (AddSpdBtn), 1 move one place up (UpSpdBtn), 2 remove the middle item
-// (RemSpdBtn); with the preview off and on, on the 1,000-wagon catalogue.
+// (RemSpdBtn), 3 a drop into the middle against AddSpdBtn, which can only
+// add at the end; with the preview off and on, on the 1,000-wagon
+// catalogue.
 // Counters: each side's time per edit and drop / button (the goal is at
 // most 1).
 void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -417,16 +428,22 @@ void BM_DropAgainstButton(benchmark::State &state) {
         settle();
     };
     // What each side is to make of the train, and how it is taken back.
-    QList<QByteArray> expected = train;
-    if (kind == 0)
+    // The button adds only at the end; a drop adds there (kind 0) or in the
+    // middle (kind 3).
+    const int addedAt = kind == 3 ? mid : n;
+    QList<QByteArray> expected = train, expectedByDrop;
+    if (kind == 0 || kind == 3)
         expected.append(kivo::toAnsi(available->item(wagon)->text()));
     else if (kind == 1)
         expected.swapItemsAt(mid - 1, mid);
     else
         expected.removeAt(mid);
-    auto takeBack = [&] {
-        if (kind == 0) {
-            kivo::selectRow(composition, n);
+    expectedByDrop = expected;
+    if (kind == 3)
+        expectedByDrop.move(n, mid);
+    auto takeBack = [&](bool byDrop) {
+        if (kind == 0 || kind == 3) {
+            kivo::selectRow(composition, byDrop ? addedAt : n);
             e->RemSpdBtnClick();
         } else if (kind == 1) {
             kivo::selectRow(composition, mid - 1);
@@ -444,6 +461,9 @@ void BM_DropAgainstButton(benchmark::State &state) {
             return {available->viewport(), rowCentre(available, wagon), e->AddSpdBtn, composition->viewport(),
                     QPoint(10, composition->viewport()->height() - 2)};
         const QRect above = composition->visualItemRect(composition->item(mid - 1));
+        if (kind == 3) // into the gap before the middle item
+            return {available->viewport(), rowCentre(available, wagon), e->AddSpdBtn, composition->viewport(),
+                    QPoint(above.center().x(), above.bottom() - 1)};
         if (kind == 1)
             return {composition->viewport(), rowCentre(composition, mid), e->UpSpdBtn, composition->viewport(),
                     QPoint(above.center().x(), above.top() + 1)};
@@ -463,8 +483,8 @@ void BM_DropAgainstButton(benchmark::State &state) {
             buttonEdit(g);
         const double t = std::chrono::duration<double>(Clock::now() - t0).count();
         (byDrop ? drop : button) += t;
-        edited = edited && kivo::listItems(composition) == expected;
-        takeBack();
+        edited = edited && kivo::listItems(composition) == (byDrop ? expectedByDrop : expected);
+        takeBack(byDrop);
         return t;
     };
     bool dropFirst = false;
@@ -486,7 +506,7 @@ void BM_DropAgainstButton(benchmark::State &state) {
     state.counters["drop_per_button"] = drop / button;
 }
 BENCHMARK(BM_DropAgainstButton)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->ArgNames({"kind", "preview"})
     ->UseManualTime()
     ->Iterations(100)
@@ -547,8 +567,8 @@ int main(int argc, char **argv) {
                                 name, on, train, c, d, d / c);
             }
         }
-    const char *kinds[] = {"add at the end", "move", "remove"};
-    for (int kind = 0; kind < 3; ++kind)
+    const char *kinds[] = {"add at the end", "move", "remove", "add in the middle (the button: at the end)"};
+    for (int kind = 0; kind < 4; ++kind)
         for (int preview : {0, 1}) {
             const std::string name =
                 "BM_DropAgainstButton/kind:" + std::to_string(kind) + "/preview:" + std::to_string(preview);

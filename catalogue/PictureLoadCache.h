@@ -56,6 +56,14 @@ class PictureLoadCache {
     // looked at then is not looked at again. Without such reports every file is looked at each time.
     void beginPass(const QByteArray &dirNative);
 
+    // The pass in force: it changes at each pass that may see a file
+    // otherwise than the pass before did (a change reported in the watched
+    // directory, another directory, no watch, a clear).
+    std::uint64_t passGeneration() const { return generation_; }
+    // Whether every file of the watched directory that was looked at in the
+    // pass generation is still as it was then.
+    bool watchedPassUnchanged(std::uint64_t generation) const { return trusted_ && generation_ == generation; }
+
     // How many files were decoded since the cache was made or cleared.
     std::int64_t decodes() const { return decodes_; }
     void clear();

@@ -26,6 +26,8 @@
 #include <QAction>
 #include <QCheckBox>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -56,6 +58,7 @@ void TForm7::ClearTrain() {
     ListBox2->clear();
     ListBox2->setEnabled(false);
     ErrorItemsListBox->clear();
+    forgetMarks();
     TrainsCmbBox->setCurrentIndex(-1);
     for (QWidget *w :
          std::initializer_list<QWidget *>{AddSpdBtn, RemSpdBtn, UpSpdBtn, DownSpdBtn, RemoveBtn, SaveAsBtn, CommentLbl})
@@ -125,6 +128,7 @@ void TForm7::LoadTrain(bool RebuildPreview) {
     CommentMemo->clear();
     ErrorItemsListBox->clear();
     ListBox2->clear();
+    forgetMarks();
     CompositionChanged = false;
     // Nothing of the train shown before stays as this train's item.
     CompositionItemInfo = WagonInfo{};
@@ -234,7 +238,11 @@ void TForm7::UpdateEditControls() {
     Moveright1->setEnabled(sel >= 0 && sel < n - 1);
     SaveAsBtn->setEnabled(n > 0);
     UpdateErrorMarks();
-    ListBox2->viewport()->update();
+    // After a check of every row, all rows are drawn again; otherwise only
+    // the rows whose mark changed were (and the list draws the rows whose
+    // text or selection changed itself).
+    if (!marks_.lastCheckPartial)
+        ListBox2->viewport()->update();
     if (sel != k.ShownCompositionIndex || (sel >= 0 && markOf(sel) != ShownErrorMark))
         showCompositionSafely();
     if (sel < 0) {
@@ -247,8 +255,10 @@ void TForm7::UpdateEditControls() {
     }
 }
 
-bool TForm7::catalogueLoads(int p) const {
+bool TForm7::catalogueLoads(int p, bool *watched) const {
     const KivoList &k = kivo();
+    if (watched)
+        *watched = true; // no file is looked at
     if (p < 0 || p >= int(k.WagonTable.size()) || p >= int(k.WagonCount))
         return false;
     const QByteArray &bitmap = k.WagonTable[std::size_t(p)].Info.Bitmap;
@@ -266,6 +276,8 @@ bool TForm7::catalogueLoads(int p) const {
     }
     const bool inWagonDir = wagonDirFd_ >= 0 && pp.native.size() == wagonDirNative_.size() + 1 + pp.base.size() &&
                             pp.native.startsWith(wagonDirNative_);
+    if (watched)
+        *watched = inWagonDir;
     if (inWagonDir ? pictureLoadCache().loadsAt(wagonDirFd_, pp.base, pp.native, pp.path)
                    : pictureLoadCache().loads(pp.native, pp.path))
         return true;
@@ -275,12 +287,15 @@ bool TForm7::catalogueLoads(int p) const {
 
 void TForm7::UpdateErrorMarks() {
     const int n = ListBox2->count();
-    int count = 0;
+    // A catalogue that changed is indexed before the marks are looked at.
+    if (nameIndexRows_ != ListBox1->count())
+        rebuildNameIndex();
     // The wagon directory is opened once for the whole pass; each picture is
     // then one stat of its own name in it.
     wagonDirNative_ = QFile::encodeName(nativePath(kivo().WagonDir()));
     wagonDirFd_ = ::open(wagonDirNative_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    pictureLoadCache().beginPass(wagonDirNative_);
+    PictureLoadCache &cache = pictureLoadCache();
+    cache.beginPass(wagonDirNative_);
     struct CloseDir {
         int &fd;
         ~CloseDir() {
@@ -289,18 +304,56 @@ void TForm7::UpdateErrorMarks() {
             fd = -1;
         }
     } closeDir{wagonDirFd_};
-    for (int i = 0; i < n; ++i) {
-        const int p = catalogueIndexOfText(ListBox2->item(i)->text());
-        const bool sound = catalogueLoads(p);
-        if (!sound)
-            ++count;
+    // Each row's mark, and whether its picture lies in the watched wagon
+    // directory; the row's mark item is made when it is missing.
+    auto check = [&](int i, bool &watched) {
+        const bool sound = catalogueLoads(catalogueIndexOfText(ListBox2->item(i)->text()), &watched);
         QListWidgetItem *mark = ErrorItemsListBox->item(i);
         const QString text = sound ? QString() : QStringLiteral("E");
-        if (!mark)
+        if (!mark) {
             ErrorItemsListBox->addItem(text);
-        else if (mark->text() != text)
+        } else if (mark->text() != text) {
             mark->setText(text);
+            ListBox2->update(ListBox2->model()->index(i, 0));
+        }
+        return sound;
+    };
+    // While the catalogue, the wagon directory and every picture looked at
+    // are as at the last full check (the cache's watch reports no change
+    // there since), the other rows' marks stand: only the rows added since
+    // are looked at. Anything else looks at every row again.
+    const bool unchanged = marks_.current && cache.watchedPassUnchanged(marks_.generation) &&
+                           marks_.wagonDir == wagonDirNative_ && ErrorItemsListBox->count() == n &&
+                           marks_.rows + int(marks_.added.size()) == n;
+    int count = 0;
+    if (unchanged) {
+        count = marks_.errors;
+        bool watched = true;
+        for (int row : marks_.added)
+            if (row >= 0 && row < n) {
+                bool rowWatched = true;
+                if (!check(row, rowWatched))
+                    ++count;
+                watched = watched && rowWatched;
+            }
+        marks_.current = watched;
+        marks_.lastCheckPartial = true;
+    } else {
+        bool watched = true;
+        for (int i = 0; i < n; ++i) {
+            bool rowWatched = true;
+            if (!check(i, rowWatched))
+                ++count;
+            watched = watched && rowWatched;
+        }
+        marks_.current = watched;
+        marks_.generation = cache.passGeneration();
+        marks_.wagonDir = wagonDirNative_;
+        marks_.lastCheckPartial = false;
     }
+    marks_.rows = n;
+    marks_.added.clear();
+    marks_.errors = count;
     if (count != ErrorCount) {
         ErrorCount = count;
         if (kivo().PreviewBuilt)
@@ -309,7 +362,14 @@ void TForm7::UpdateErrorMarks() {
     ErrorLbl2->setText(count > 0 ? fromAnsi(texts_.zerrlbl2 + ": " + QByteArray::number(count)) : QString());
 }
 
+void TForm7::forgetMarks() {
+    marks_.current = false;
+    marks_.added.clear();
+}
+
 void TForm7::rebuildNameIndex() {
+    // The marks were found through the index before.
+    forgetMarks();
     picturePaths_.clear();
     nameIndex_.clear();
     nameIndex_.reserve(ListBox1->count());
@@ -361,7 +421,9 @@ void TForm7::MarkPropertiesChanged() {
     UndoBtn->setEnabled(true);
 }
 
-void TForm7::AddSpdBtnClick() {
+void TForm7::AddSpdBtnClick() { addSelectedWagon(-1); }
+
+void TForm7::addSelectedWagon(int at) {
     const int a = selectedRow(ListBox1);
     if (!ListBox1->isEnabled() || a < 0)
         return;
@@ -376,11 +438,21 @@ void TForm7::AddSpdBtnClick() {
     ListBox2->addItem(fromAnsi(name));
     ErrorItemsListBox->addItem(QString());
     const int last = ListBox2->count() - 1;
-    selectRow(ListBox2, last);
-    if (PreviewChkBx->isChecked())
+    marks_.added.push_back(last);
+    // A wagon put between two items goes there before the controls follow,
+    // so that they, the marks and the picture area follow once.
+    const bool between = at >= 0 && at < last;
+    if (!between)
+        selectRow(ListBox2, last);
+    if (PreviewChkBx->isChecked()) {
         UpdatePreviewPicture(std::uint16_t(last), 2);
-    else
+        if (between)
+            MovePreviewPicture(std::uint16_t(last), std::uint16_t(at));
+    } else {
         kivo().PreviewBuilt = false;
+    }
+    if (between)
+        moveItem(last, at);
     UpdateEditControls();
 }
 
@@ -393,6 +465,7 @@ void TForm7::RemSpdBtnClick() {
         UpdatePreviewPicture(std::uint16_t(i), 1);
     else
         kivo().PreviewBuilt = false;
+    forgetRow(i);
     delete ErrorItemsListBox->takeItem(i);
     delete ListBox2->takeItem(i);
     kivo().ShownCompositionIndex = -2;
@@ -404,9 +477,43 @@ void TForm7::RemSpdBtnClick() {
     UpdatePictureHint();
 }
 
+void TForm7::forgetRow(int i) {
+    // A row that was checked takes its mark out of the count; one added since
+    // the last check was not counted yet.
+    const auto added = std::find(marks_.added.begin(), marks_.added.end(), i);
+    if (added != marks_.added.end()) {
+        marks_.added.erase(added);
+    } else {
+        --marks_.rows;
+        if (markOf(i) == "E")
+            --marks_.errors;
+    }
+    for (int &row : marks_.added)
+        if (row > i)
+            --row;
+}
+
 void TForm7::moveItem(int from, int to) {
-    ErrorItemsListBox->insertItem(to, ErrorItemsListBox->takeItem(from));
-    ListBox2->insertItem(to, ListBox2->takeItem(from));
+    // The texts move and the items stay, so that the lists keep their rows
+    // and their layout: only the rows between the two places change.
+    const int step = to > from ? 1 : -1;
+    for (QListWidget *list : {ListBox2, ErrorItemsListBox}) {
+        QListWidgetItem *first = list->item(from);
+        if (!first || !list->item(to))
+            continue;
+        const QString moved = first->text();
+        for (int i = from; i != to; i += step)
+            list->item(i)->setText(list->item(i + step)->text());
+        list->item(to)->setText(moved);
+    }
+    for (int &row : marks_.added) {
+        if (row == from)
+            row = to;
+        else if (step > 0 && row > from && row <= to)
+            --row;
+        else if (step < 0 && row >= to && row < from)
+            ++row;
+    }
     selectRow(ListBox2, to);
 }
 

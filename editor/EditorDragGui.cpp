@@ -27,19 +27,10 @@ void TForm7::DropAvailableItem(int availableRow, int at) {
         selectRow(ListBox1, availableRow);
         ListBox1Click();
     }
-    const int before = ListBox2->count();
-    // The button's own add: the refusal of a name that a train file cannot
-    // hold, the marks, the strip and the controls as for a click on it.
-    AddSpdBtnClick();
-    if (ListBox2->count() != before + 1)
-        return;
-    const int last = ListBox2->count() - 1;
-    if (at >= 0 && at < last) {
-        if (PreviewChkBx->isChecked())
-            MovePreviewPicture(std::uint16_t(last), std::uint16_t(at));
-        moveItem(last, at);
-        UpdateEditControls();
-    }
+    // The button's own add, put where the wagon was dropped: the refusal of
+    // a name that a train file cannot hold, the marks, the strip and the
+    // controls as for a click on it.
+    addSelectedWagon(at);
 }
 
 void TForm7::DropCompositionItem(int from, int at) {

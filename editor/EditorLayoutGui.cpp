@@ -309,6 +309,14 @@ void TForm7::connectHandlers() {
     connectHandler(DownSpdBtn, &QToolButton::clicked, this, &TForm7::DownSpdBtnClick);
     connectHandler(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm7::AddSpdBtnClick);
     connectHandler(ListBox2, &QListWidget::itemDoubleClicked, this, &TForm7::RemSpdBtnClick);
+    // The index of the available names follows every change of their list
+    // (until the window goes: the list empties itself as it is destroyed).
+    auto stale = [this] { nameIndexRows_ = -1; };
+    const QAbstractItemModel *available = ListBox1->model();
+    availableListWatch_ = {QObject::connect(available, &QAbstractItemModel::rowsInserted, this, stale),
+                           QObject::connect(available, &QAbstractItemModel::rowsRemoved, this, stale),
+                           QObject::connect(available, &QAbstractItemModel::modelReset, this, stale),
+                           QObject::connect(available, &QAbstractItemModel::dataChanged, this, stale)};
     // A list's click handler runs on the user's selection only: mouse and
     // keyboard go through these, a selection made by the program does not.
     connectHandler(static_cast<EditorListWidget *>(ListBox1), &EditorListWidget::userSelected, this,

@@ -33,6 +33,18 @@ void EditorListWidget::keyPressEvent(QKeyEvent *e) {
         emit userSelected();
 }
 
+void EditorListWidget::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                   const QList<int> &roles) {
+    const bool textOnly = !roles.isEmpty() && std::all_of(roles.begin(), roles.end(), [](int role) {
+        return role == Qt::DisplayRole || role == Qt::EditRole;
+    });
+    if (textOnly && uniformItemSizes() && viewMode() == ListMode && !isWrapping() && topLeft.isValid() &&
+        bottomRight.isValid() && bottomRight.row() < count() - 1)
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    else
+        QListWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
 EditorListDelegate::EditorListDelegate(TForm7 *editor, QListWidget *list)
     : QStyledItemDelegate(list), editor_(editor), list_(list) {}
 

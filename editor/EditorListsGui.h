@@ -22,6 +22,11 @@ class EditorListWidget : public QListWidget {
   protected:
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    // A changed text of rows of one size moves no row: the rows are drawn
+    // again, and the list is laid out again only when the row that gives
+    // the rows their size (the last one) may have changed.
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 };
 
 class EditorListDelegate : public QStyledItemDelegate {

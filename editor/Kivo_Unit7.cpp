@@ -80,6 +80,8 @@ TForm7::TForm7(QWidget *parent)
 }
 
 TForm7::~TForm7() {
+    for (const QMetaObject::Connection &c : availableListWatch_)
+        QObject::disconnect(c);
     if (compositionEditor() == this)
         setCompositionEditor(nullptr);
     if (forms().Form7 == this)

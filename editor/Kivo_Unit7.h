@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QHash>
 
+#include <cstdint>
 #include <vector>
 
 class QAction;
@@ -267,7 +268,17 @@ class TForm7 : public QDialog, public CompositionEditor {
     void showCompositionSafely();
     void showPictureError(const WagonInfo &shown);
     void moveItem(int from, int to);
-    bool catalogueLoads(int p) const;
+    // Add's edit, with the new item at position at of the composition
+    // (0 .. its count; else at the end, as the button puts it).
+    void addSelectedWagon(int at);
+    // Whether the picture of catalogue position p loads; watched, when
+    // given, tells whether the answer came through the watched wagon
+    // directory of a marks pass (or needed no file).
+    bool catalogueLoads(int p, bool *watched = nullptr) const;
+    // The marks are found again for every row at the next check.
+    void forgetMarks();
+    // Row i leaves the composition: its mark leaves the count.
+    void forgetRow(int i);
     void selectDirInBox(const QByteArray &dir);
     void showCatalogueSafely();
     void rebuildNameIndex();
@@ -308,6 +319,17 @@ class TForm7 : public QDialog, public CompositionEditor {
     mutable int wagonDirFd_ = -1;
     mutable QByteArray wagonDirNative_;
     int nameIndexRows_ = -1;
+    std::vector<QMetaObject::Connection> availableListWatch_;
+    // What the marks rest on since the last check of every row.
+    struct Marks {
+        bool current = false;          // every row's mark stands (the rows changed only by the edits)
+        std::uint64_t generation = 0;  // the picture cache's pass of that check
+        QByteArray wagonDir;           // the wagon directory then (native)
+        int rows = 0;                  // rows checked, still in the list
+        int errors = 0;                // of them marked
+        std::vector<int> added;        // rows added since, not checked yet
+        bool lastCheckPartial = false; // the last check looked at the added rows only
+    } marks_;
     bool closing_ = false;
     bool inSpeedChange_ = false;
     bool wasMinimised_ = false;

@@ -9,11 +9,14 @@
 #include "catalogue/WagonImageWidget.h"
 #include "editor/EditorDragGui.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QScrollBar>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -329,6 +332,116 @@ TEST_F(DragComposing, AMarkShowsWhereTheWagonWillGoWhileDragging) {
     QTest::keyClick(ed->ListBox1, Qt::Key_Escape);
     QTest::mouseRelease(from.widget, Qt::LeftButton, {}, from.pos);
     EXPECT_EQ(composition(), (Names{"Loco Alpha", "Coach Beta", "Coach Gamma"}));
+}
+
+// A wagon dropped between two items of the composition ends as Add and then
+// Up, pressed until it stands there, leave it: the same train, marks, strip,
+// selection, controls, picture area and menu name; with a wagon whose
+// picture is missing too, and with the preview off.
+TEST_F(DragComposing, ADropBetweenItemsEndsAsAddAndTheMovesUpToThere) {
+    inst->addWagon("ghost.wgn", "NAAM=Ghost Echo\r\nBITMAP=nothere.BMP\r\n");
+    openTide();
+    // The opening tells of the faulty wagon file once; the edits tell nothing.
+    rec.boxes.clear();
+    struct Shown {
+        Names composition, marks, strip;
+        int selected = -1;
+        QString errors, menuName, pictureError;
+        bool undo = false, up = false, down = false, remove = false, picture = false;
+        QByteArray itemShown;
+    };
+    auto shown = [&] {
+        QCoreApplication::processEvents();
+        Shown s;
+        s.composition = composition();
+        s.marks = marks();
+        // Every picture of the strip as it stands, also one that shows
+        // nothing (its file is missing): name, place, size, wagon.
+        if (auto *panel = forms().Form10->findChild<QFrame *>(QStringLiteral("PictPanel2")))
+            for (auto *p : panel->findChildren<WagonImageWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (p->objectName().startsWith(QLatin1String("WagonPict")))
+                    s.strip << toAnsi(
+                        QStringLiteral("%1 at %2,%3 %4x%5 %6 %7")
+                            .arg(p->objectName())
+                            .arg(p->x())
+                            .arg(p->y())
+                            .arg(p->width())
+                            .arg(p->height())
+                            .arg(p->isVisibleTo(panel) ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                            .arg(p->toolTip().section(QLatin1Char('\n'), 0, 0)));
+        std::sort(s.strip.begin(), s.strip.end());
+        s.selected = ed->ListBox2->currentRow();
+        s.errors = ed->ErrorLbl2->text();
+        s.menuName = ed->TrainName->text();
+        s.pictureError = ed->ErrorLbl->isVisible() ? ed->ErrorLbl->text() : QString();
+        s.undo = ed->UndoBtn->isEnabled();
+        s.up = ed->UpSpdBtn->isEnabled();
+        s.down = ed->DownSpdBtn->isEnabled();
+        s.remove = ed->RemSpdBtn->isEnabled();
+        s.picture = ed->Image1->isVisible();
+        s.itemShown = ed->CompositionItemInfo.Name;
+        return s;
+    };
+    const struct {
+        const char *wagon;
+        int at;
+    } cases[] = {{"Van Delta", 0}, {"Van Delta", 1}, {"Ghost Echo", 0}, {"Ghost Echo", 2}};
+    for (const bool preview : {true, false}) {
+        ed->PreviewChkBx->setChecked(preview);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.wagon) + " into gap " + std::to_string(c.at) + (preview ? "" : ", no preview"));
+            loadTrain("Tide");
+            drag(available(c.wagon), row(c.at, true));
+            const Shown dropped = shown();
+            click(ed->UndoBtn);
+            ASSERT_EQ(composition(), (Names{"Loco Alpha", "Coach Beta", "Coach Gamma"}));
+            add(c.wagon);
+            for (int i = ed->ListBox2->count() - 1; i > c.at; --i)
+                click(ed->UpSpdBtn);
+            const Shown byButtons = shown();
+            click(ed->UndoBtn);
+            EXPECT_EQ(dropped.composition.value(c.at), QByteArray(c.wagon));
+            EXPECT_EQ(dropped.composition, byButtons.composition);
+            EXPECT_EQ(dropped.marks, byButtons.marks);
+            EXPECT_EQ(dropped.strip, byButtons.strip);
+            EXPECT_EQ(dropped.selected, byButtons.selected);
+            EXPECT_EQ(dropped.errors.toStdString(), byButtons.errors.toStdString());
+            EXPECT_EQ(dropped.menuName.toStdString(), byButtons.menuName.toStdString());
+            EXPECT_EQ(dropped.pictureError.toStdString(), byButtons.pictureError.toStdString());
+            EXPECT_EQ(dropped.undo, byButtons.undo);
+            EXPECT_EQ(dropped.up, byButtons.up);
+            EXPECT_EQ(dropped.down, byButtons.down);
+            EXPECT_EQ(dropped.remove, byButtons.remove);
+            EXPECT_EQ(dropped.picture, byButtons.picture);
+            EXPECT_EQ(str(dropped.itemShown), str(byButtons.itemShown));
+        }
+    }
+    for (const auto &box : rec.boxes)
+        ADD_FAILURE() << "a box: " << box.text.toStdString();
+}
+
+// A drop between the items the list shows leaves the list where it is,
+// with the new item selected there.
+TEST_F(DragComposing, ADropBetweenItemsLeavesTheListWhereItIs) {
+    QByteArray text = "OKVoor=1\r\nToLeft=1\r\n";
+    for (int i = 0; i < 40; ++i)
+        text += i % 2 ? "Coach Beta\r\n" : "Loco Alpha\r\n";
+    train("Trains", "Long", text);
+    open();
+    loadTrain("Long");
+    ASSERT_EQ(ed->ListBox2->count(), 40);
+    QScrollBar *bar = ed->ListBox2->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list shows only some of the items";
+    for (const int top : {0, 10}) {
+        SCOPED_TRACE(top);
+        ed->ListBox2->scrollToItem(ed->ListBox2->item(top), QAbstractItemView::PositionAtTop);
+        const int scrolled = bar->value();
+        drag(available("Van Delta"), row(top + 3, true));
+        EXPECT_EQ(composition().value(top + 3), QByteArray("Van Delta"));
+        EXPECT_EQ(ed->ListBox2->currentRow(), top + 3);
+        EXPECT_EQ(bar->value(), scrolled);
+        click(ed->UndoBtn);
+    }
 }
 
 // Records the paint events that the widgets named get, by widget.

@@ -263,9 +263,9 @@ TEST_F(SceneFixture, WagonsFollowTheHeadInFileOrderAndPureGreenIsTransparent) {
     }
 }
 
-// The pictures of wagons about to enter are made ahead, a step a frame; the
-// frame they then show in is the frame that a renderer making every picture
-// at once draws.
+// The pictures of wagons about to enter are made ahead, on a thread of their
+// own while the frames go on; the frame they then show in is the frame that
+// a renderer making every picture at once draws.
 TEST_F(SceneFixture, PicturesMadeAheadAreThePicturesMadeAtOnce) {
     for (const bool right : {true, false}) {
         SCOPED_TRACE(right ? "to the right" : "to the left");
