@@ -1,10 +1,12 @@
 // What one keystroke costs in the lists of long catalogues: the arrow keys
-// and Page Down in the information window's list and in the editor's list of
-// available items, with catalogues of 45, 1,000 and 10,000 wagons (one
-// picture file of 600 x 60 at 8 bits per pixel shared by all). Each key is
-// timed as the user waits for it: the key's events, the handler, the events
-// it posts and the repaint (offscreen platform). The cases run interleaved,
-// in a random order. Target: a keystroke with 10,000 wagons at most 1.5 x
+// and Page Down in the information window's list, and the arrow keys and
+// Page Down / Page Up in the editor's list of available items, with
+// catalogues of 45, 1,000 and 10,000 wagons (one picture file of 600 x 60 at
+// 8 bits per pixel shared by all). Each key is timed as the user waits for
+// it: the key's events, the handler, the events it posts and the repaint
+// (offscreen platform). The information window's cases run interleaved, in a
+// random order; the editor's sizes take their keys in turns within one run
+// (BM_EditorListKeys). Target: a keystroke with 10,000 wagons at most 1.5 x
 // the same keystroke with 45.
 #include "bench/MedianReporter.h"
 #include "catalogue/Forms.h"
@@ -17,6 +19,7 @@
 #include "editor/Kivo_Unit8.h"
 #include "platform/KivoApplicationGui.h"
 #include "platform/Messages.h"
+#include "preview/CompositionEditorGui.h"
 #include "preview/Kivo_Unit10.h"
 #include "tools/fixtures/BmpWriter.h"
 #include "tools/fixtures/InstallationBuilder.h"
@@ -27,10 +30,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -136,14 +141,136 @@ void BM_InfoWindowPageDown(benchmark::State &state) {
     keys(state, gWorld->info->ListBox1, Qt::Key_PageDown, Qt::Key_PageUp);
 }
 
-void BM_EditorListArrowKey(benchmark::State &state) {
-    useCatalogue(int(state.range(0)));
-    keys(state, gWorld->editor->ListBox1, Qt::Key_Down, Qt::Key_Up);
+// The editor's list of available items, the sizes compared interleaved:
+// one editor for each catalogue (with its own program-wide values), all made
+// up front, then rounds in which each of them, in a rotating order, takes
+// Down and Up, then Page Down and Page Up, each key timed on its own. A round
+// begins with an untimed Down and Up in the editor whose turn it is, as a
+// user's keys come in a window that is already in use: the first key after a
+// switch of editor, or after the list was re-centred by the program, costs
+// two to three times as much, the same with any catalogue. Should the pages
+// not bring the list back to its middle row, it is put back there untimed.
+// KIVO_KEY_ROUNDS sets the number of rounds (300); KIVO_KEY_CASE=N runs the
+// editor on N wagons alone, for a profiler.
+struct EditorCase {
+    int wagons = 0;
+    std::unique_ptr<kivo::KivoList> list;
+    kivo::TForm7 *editor = nullptr;
+    kivo::TForm8 *names = nullptr;
+    kivo::TForm10 *preview = nullptr;
+    std::vector<double> arrow, page;
+};
+std::vector<std::unique_ptr<EditorCase>> gEditorCases;
+
+void useEditorCase(const EditorCase *c) {
+    kivo::setKivo(c ? c->list.get() : &gWorld->list);
+    kivo::forms().Form7 = c ? c->editor : gWorld->editor;
+    kivo::forms().Form8 = c ? c->names : nullptr;
+    kivo::forms().Form10 = c ? c->preview : nullptr;
+    kivo::setCompositionEditor(c ? c->editor : gWorld->editor);
 }
 
-void BM_EditorListPageDown(benchmark::State &state) {
-    useCatalogue(int(state.range(0)));
-    keys(state, gWorld->editor->ListBox1, Qt::Key_PageDown, Qt::Key_PageUp);
+// The list at its middle row, in the middle of the view, with that row's
+// wagon shown, as a click there leaves it.
+void atMiddle(EditorCase &c) {
+    QListWidget *list = c.editor->ListBox1;
+    kivo::selectRow(list, c.wagons / 2);
+    list->scrollToItem(list->item(c.wagons / 2), QAbstractItemView::PositionAtCenter);
+    c.editor->ListBox1Click();
+    settle();
+}
+
+void makeEditorCases() {
+    if (!gEditorCases.empty())
+        return;
+    for (int n : {45, 1000, 10000}) {
+        auto c = std::make_unique<EditorCase>();
+        c->wagons = n;
+        c->list = std::make_unique<kivo::KivoList>();
+        kivo::KivoList &k = *c->list;
+        kivo::setKivo(&k);
+        // The new editor clears the strip of the preview window in force:
+        // none yet.
+        kivo::forms().Form10 = nullptr;
+        k.settings.CompositionPreviewOn = false;
+        const kivo::fixtures::InstallationBuilder &inst = *gWorld->installations.at(n);
+        k.start.SystemRootDir = inst.systemRoot();
+        k.start.DataDir = inst.dataDir();
+        k.start.DataDirExists = true;
+        k.FileListBox2.Directory = k.WagonDir();
+        k.FileListBox2.Mask = "*.wgn";
+        kivo::BuildWagonTable();
+        c->editor = new kivo::TForm7;
+        c->names = new kivo::TForm8(c->editor);
+        c->preview = new kivo::TForm10(c->editor);
+        useEditorCase(c.get());
+        kivo::FillWagonLists(c->editor->ListBox1, c->editor->ListBox1DF, true);
+        c->editor->OpenPending = true;
+        c->editor->show();
+        settle();
+        // As with a train loaded: the list of available items takes keys.
+        c->editor->ListBox1->setEnabled(true);
+        atMiddle(*c);
+        gEditorCases.push_back(std::move(c));
+    }
+    useEditorCase(nullptr);
+}
+
+// A function of its own, so that a profiler can collect inside it alone
+// (valgrind --tool=callgrind --toggle-collect='*timedKey*').
+[[gnu::noinline]] double timedKey(QListWidget *list, int key) {
+    const auto t0 = std::chrono::steady_clock::now();
+    press(list, key);
+    settle();
+    return seconds(t0, std::chrono::steady_clock::now());
+}
+
+void BM_EditorListKeys(benchmark::State &state) {
+    makeEditorCases();
+    const int rounds = qEnvironmentVariableIsSet("KIVO_KEY_ROUNDS")
+                           ? std::max(1, qEnvironmentVariableIntValue("KIVO_KEY_ROUNDS"))
+                       : qEnvironmentVariableIsSet("KIVO_BENCH_SMOKE") ? 2
+                                                                       : 300;
+    const int only = qEnvironmentVariableIntValue("KIVO_KEY_CASE");
+    bool moved = true;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int round = -1; round < rounds; ++round) { // round -1 warms up, not counted
+            for (std::size_t i = 0; i < gEditorCases.size(); ++i) {
+                EditorCase &c = *gEditorCases[(i + std::size_t(std::max(round, 0))) % gEditorCases.size()];
+                if (only != 0 && only != c.wagons)
+                    continue;
+                useEditorCase(&c);
+                QListWidget *list = c.editor->ListBox1;
+                timedKey(list, Qt::Key_Down);
+                timedKey(list, Qt::Key_Up);
+                const double down = timedKey(list, Qt::Key_Down);
+                moved = moved && kivo::selectedRow(list) == c.wagons / 2 + 1;
+                const double up = timedKey(list, Qt::Key_Up);
+                const double pageDown = timedKey(list, Qt::Key_PageDown);
+                moved = moved && kivo::selectedRow(list) > c.wagons / 2 + 1;
+                const double pageUp = timedKey(list, Qt::Key_PageUp);
+                if (kivo::selectedRow(list) != c.wagons / 2)
+                    atMiddle(c);
+                if (round >= 0) {
+                    c.arrow.insert(c.arrow.end(), {down, up});
+                    c.page.insert(c.page.end(), {pageDown, pageUp});
+                }
+            }
+        }
+        state.SetIterationTime(seconds(t0, std::chrono::steady_clock::now()));
+    }
+    useEditorCase(nullptr);
+    if (!moved) {
+        state.SkipWithError("a key did not move the selection of the list");
+        return;
+    }
+    for (const auto &c : gEditorCases)
+        if (kivo::selectedRow(c->editor->ListBox1) != c->wagons / 2) {
+            state.SkipWithError("the keys did not bring the list back to its middle row");
+            return;
+        }
+    state.counters["rounds"] = rounds;
 }
 
 void sizes(benchmark::internal::Benchmark *b) {
@@ -153,8 +280,7 @@ void sizes(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(BM_InfoWindowArrowKey)->Apply(sizes);
 BENCHMARK(BM_InfoWindowPageDown)->Apply(sizes);
-BENCHMARK(BM_EditorListArrowKey)->Apply(sizes);
-BENCHMARK(BM_EditorListPageDown)->Apply(sizes);
+BENCHMARK(BM_EditorListKeys)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -181,8 +307,7 @@ int main(int argc, char **argv) {
     kivo::bench::initializeInterleaved(argc, argv);
     kivo::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char *name :
-         {"BM_InfoWindowArrowKey", "BM_InfoWindowPageDown", "BM_EditorListArrowKey", "BM_EditorListPageDown"}) {
+    for (const char *name : {"BM_InfoWindowArrowKey", "BM_InfoWindowPageDown"}) {
         const double small = reporter.real(std::string(name) + "/45"),
                      large = reporter.real(std::string(name) + "/10000");
         if (small > 0 && large > 0)
@@ -190,6 +315,32 @@ int main(int argc, char **argv) {
                         "(target <= 1.5)\n",
                         name, small, reporter.real(std::string(name) + "/1000"), large, large / small);
     }
+    // The editor's list, interleaved: the medians of each size.
+    auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    if (gEditorCases.size() == 3)
+        for (int kind = 0; kind < 2; ++kind) {
+            double us[3];
+            for (int i = 0; i < 3; ++i)
+                us[i] = median(kind == 0 ? gEditorCases[i]->arrow : gEditorCases[i]->page) * 1e6;
+            if (us[0] > 0 && us[2] > 0)
+                std::printf(
+                    "BM_EditorListKeys, %s: 45 wagons %.0f us, 1,000 wagons %.0f us, 10,000 wagons %.0f us: ratio "
+                    "10,000 / 45 %.2f (target <= 1.5)\n",
+                    kind == 0 ? "arrow keys" : "Page Down/Up", us[0], us[1], us[2], us[2] / us[0]);
+        }
+    for (const auto &c : gEditorCases) {
+        useEditorCase(c.get());
+        c->editor->CompositionChanged = c->editor->PropertiesChanged = false;
+        delete c->editor;
+    }
+    gEditorCases.clear();
+    useEditorCase(nullptr);
     world.info.reset();
     world.editor->CompositionChanged = world.editor->PropertiesChanged = false;
     delete world.editor;

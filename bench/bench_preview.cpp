@@ -163,6 +163,7 @@ void BM_OpenTrainCold(benchmark::State &state) {
     const bool own = state.range(1) != 0;
     loadTrain(own ? gWorld->ownTrain : gWorld->train);
     std::int64_t read = 0;
+    double buildSeconds = 0; // of the time, the build's part
     for (auto _ : state) {
         state.PauseTiming();
         flushDeletes();
@@ -170,13 +171,16 @@ void BM_OpenTrainCold(benchmark::State &state) {
         const std::int64_t before = kivo::pictureFilesOpened();
         state.ResumeTiming();
         marksPass(own ? gWorld->ownFiles : gWorld->trainFiles);
+        const auto t1 = std::chrono::steady_clock::now();
         kivo::BuildPreviewStrip();
+        buildSeconds += seconds(t1, std::chrono::steady_clock::now());
         state.PauseTiming();
         read += kivo::pictureFilesOpened() - before;
         state.ResumeTiming();
     }
     flushDeletes();
     state.counters["files_read"] = benchmark::Counter(double(read), benchmark::Counter::kAvgIterations);
+    state.counters["build_ms"] = benchmark::Counter(buildSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 // Each operation is timed alone; the train is put back untimed.

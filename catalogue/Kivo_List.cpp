@@ -2,6 +2,7 @@
 
 #include "catalogue/WagonPicture.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Files.h"
 
 namespace kivo {
@@ -9,6 +10,35 @@ namespace {
 KivoList gDefault;
 KivoList *gCurrent = &gDefault;
 } // namespace
+
+int FileNameIndex::find(const QList<QByteArray> &list, std::uint64_t generation, const QByteArray &text) {
+    // The share held keeps the indexed items alive, so their address is
+    // never that of another list's items; a list changed in any way holds
+    // items of its own.
+    if (!built_ || generation != generation_ || list.constData() != indexed_.constData() ||
+        list.size() != indexed_.size())
+        rebuild(list, generation);
+    const auto exact = exact_.constFind(text);
+    if (exact != exact_.constEnd())
+        return *exact;
+    return folded_.value(asciiUpper(text), -1);
+}
+
+void FileNameIndex::rebuild(const QList<QByteArray> &list, std::uint64_t generation) {
+    indexed_ = list;
+    generation_ = generation;
+    built_ = true;
+    exact_.clear();
+    folded_.clear();
+    exact_.reserve(list.size());
+    folded_.reserve(list.size());
+    // From the last row to the first, so that the first row of a name is the
+    // one that stays.
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        exact_.insert(list[i], int(i));
+        folded_.insert(asciiUpper(list[i]), int(i));
+    }
+}
 
 void FileList::refresh() { Items = listFiles(Directory, Mask); }
 

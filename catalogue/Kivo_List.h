@@ -6,6 +6,7 @@
 #include "catalogue/WagonInfo.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 
 #include <array>
@@ -60,6 +61,27 @@ struct FileList {
     void refresh();
 };
 
+// The position of each wagon file name of a list, for lookups that must not
+// walk the list: find() answers as FindFileItem does (the item equal to the
+// text, case counted, else the first one equal without regard to the case of
+// a-z, else -1). The index is built at the first question about a list and
+// kept while the list is the same: it holds a share of the list's items, so
+// that any change to the list (which then makes its own copy) is seen, and
+// the generation the caller gives must be the one it was built for.
+class FileNameIndex {
+  public:
+    int find(const QList<QByteArray> &list, std::uint64_t generation, const QByteArray &text);
+
+  private:
+    void rebuild(const QList<QByteArray> &list, std::uint64_t generation);
+
+    QList<QByteArray> indexed_;
+    std::uint64_t generation_ = 0;
+    bool built_ = false;
+    QHash<QByteArray, int> exact_;  // the first row of each name
+    QHash<QByteArray, int> folded_; // the first row of each name with a-z upper-cased
+};
+
 class KivoList {
   public:
     KivoList();
@@ -105,8 +127,15 @@ class KivoList {
     QByteArray ErrorReport;
     QList<QByteArray> WagonListBox; // names in catalogue order
     QList<QByteArray> DescrListBox; // wagon file names in catalogue order
-    FileList FileListBox1;          // train files of CurrentTrainDir
-    FileList FileListBox2;          // "*.wgn" in WagonDir
+    // Counts the builds of the catalogue: each one makes a new generation.
+    std::uint64_t CatalogueGeneration = 0;
+    // The catalogue position of a wagon file name, as FindFileItem on
+    // DescrListBox finds it, from an index of that list.
+    int catalogueRowOfFile(const QByteArray &fileName) const {
+        return fileIndex_.find(DescrListBox, CatalogueGeneration, fileName);
+    }
+    FileList FileListBox1; // train files of CurrentTrainDir
+    FileList FileListBox2; // "*.wgn" in WagonDir
 
     // Shown positions of the picture areas.
     int LastShownWagon = -1;
@@ -118,6 +147,9 @@ class KivoList {
     bool PreviewWindowPlaced = false;
     bool PreviewBuilt = false;
     int ColourItemToSelect = 0;
+
+  private:
+    mutable FileNameIndex fileIndex_;
 };
 
 KivoList &kivo();

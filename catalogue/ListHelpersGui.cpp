@@ -142,7 +142,7 @@ void ShowCatalogueItem(const QList<QByteArray> &list, int selected, PictureAreaW
     if (selected < 0 || selected >= list.size())
         return;
     k.ShownCompositionIndex = -2;
-    k.LastShownWagon = FindFileItem(k.DescrListBox, list[selected]);
+    k.LastShownWagon = k.catalogueRowOfFile(list[selected]);
     ShowWagon(area, errorLabel, description, k.LastShownWagon, info);
 }
 
@@ -156,7 +156,7 @@ void ShowCatalogueItem(QListWidget *list, PictureAreaWidget *area, QLabel *error
     if (selected < 0 || selected >= list->count())
         return;
     k.ShownCompositionIndex = -2;
-    k.LastShownWagon = FindFileItem(k.DescrListBox, toAnsi(list->item(selected)->text()));
+    k.LastShownWagon = k.catalogueRowOfFile(toAnsi(list->item(selected)->text()));
     ShowWagon(area, errorLabel, description, k.LastShownWagon, info);
 }
 

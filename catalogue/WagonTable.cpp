@@ -289,6 +289,7 @@ void BuildWagonTable() {
     k.WagonCount = std::uint16_t(count);
     k.WagonListBox = std::move(names);
     k.DescrListBox = std::move(fileNames);
+    ++k.CatalogueGeneration;
 
     if (k.ErrorReport.isEmpty())
         return;

@@ -237,7 +237,7 @@ void TForm5::ListBox1Click() {
     if (ListBox1->count() == 0) {
         clearShownVehicle();
     } else if (row >= 0 && row < ListBox1DF->count()) {
-        const int position = FindFileItem(k.DescrListBox, toAnsi(ListBox1DF->item(row)->text()));
+        const int position = k.catalogueRowOfFile(toAnsi(ListBox1DF->item(row)->text()));
         ShowCatalogueItem(k.DescrListBox, position, PictPnl, ErrorLbl, KommMemo1, Info);
         showFacts();
     }
@@ -307,7 +307,7 @@ void TForm5::ShowAllChkBxClick() {
     const int row = ListBox1->currentRow();
     const bool remembered = row >= 0 && row < ListBox1DF->count();
     const QByteArray file = remembered ? toAnsi(ListBox1DF->item(row)->text()) : QByteArray();
-    const int position = remembered ? FindFileItem(k.DescrListBox, file) : -1;
+    const int position = remembered ? k.catalogueRowOfFile(file) : -1;
     {
         const QSignalBlocker block(ListBox1);
         FillWagonLists(ListBox1, ListBox1DF, all);
@@ -321,7 +321,7 @@ void TForm5::ShowAllChkBxClick() {
             // else the last one.
             target = int(files.size()) - 1;
             for (int i = 0; i < files.size(); ++i) {
-                if (FindFileItem(k.DescrListBox, files[i]) > position) {
+                if (k.catalogueRowOfFile(files[i]) > position) {
                     target = i;
                     break;
                 }

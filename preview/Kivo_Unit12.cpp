@@ -205,7 +205,7 @@ void TForm12::BuildCopyStrip() {
     if (!ed)
         return;
     QListWidget *composition = ed->compositionList();
-    const ExactItemIndex available(listItems(ed->availableList()));
+    const ExactItemIndex available = keptItemIndex(ed->availableList());
     std::int64_t x = 0;
     int h = kBand;
     contributing_ = 0;

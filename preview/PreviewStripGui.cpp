@@ -16,7 +16,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QScrollBar>
+
+#include <optional>
 
 namespace kivo {
 
@@ -55,18 +58,52 @@ QByteArray itemText(QListWidget *list, int row) {
 }
 
 void setHint(WagonImageWidget *image, const QByteArray &item, const WagonInfo &info) {
-    const QByteArray hint = item + "\r\n" + kivo().errmsg(4) + ": " + info.Bitmap + ", " + info.PictureFacts;
-    image->setToolTip(fromAnsi(hint).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    const QByteArray &label = kivo().errmsg(4);
+    // The two lines of the hint, with every CR LF in it made one line
+    // break. When no part holds a CR, the only CR LF is the one between the
+    // lines, and the text is put together with a line break there at once.
+    const bool plain = !item.contains('\r') && !label.contains('\r') && !info.Bitmap.contains('\r') &&
+                       !info.PictureFacts.contains('\r');
+    QByteArray hint;
+    hint.reserve(item.size() + label.size() + info.Bitmap.size() + info.PictureFacts.size() + 6);
+    hint.append(item).append(plain ? "\n" : "\r\n").append(label).append(": ");
+    hint.append(info.Bitmap).append(", ").append(info.PictureFacts);
+    QString text = fromAnsi(hint);
+    if (!plain)
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    image->setToolTip(text);
+}
+
+// The object name of the picture at a position counted from 1, as
+// stripPictureName gives it, put together without a byte array between.
+QString pictureName(int position) {
+    char digits[12];
+    int n = 0;
+    unsigned magnitude = position < 0 ? 0u - unsigned(position) : unsigned(position);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    constexpr char prefix[] = "WagonPict";
+    constexpr int prefixLength = int(sizeof prefix) - 1;
+    QString name(prefixLength + (position < 0 ? 1 : 0) + n, Qt::Uninitialized);
+    QChar *out = name.data();
+    for (int i = 0; i < prefixLength; ++i)
+        *out++ = QLatin1Char(prefix[i]);
+    if (position < 0)
+        *out++ = QLatin1Char('-');
+    while (n > 0)
+        *out++ = QLatin1Char(digits[--n]);
+    return name;
 }
 
 // A new picture of the strip at left x, loaded; its natural size is 0 x 0
 // when it did not load.
 StripPicture newPicture(TForm10 *form, QFrame *panel, int position, int x, int catalogueRow, const QByteArray &item) {
     auto *image = new WagonImageWidget(panel);
-    image->setObjectName(QString::fromLatin1(stripPictureName("WagonPict", position)));
+    image->setObjectName(pictureName(position));
     image->setAutoSize(true);
     image->setLazyConversion(true);
-    image->move(x, 0);
     form->attachPicture(image);
     StripPicture p{image, {}};
     WagonInfo info;
@@ -83,7 +120,7 @@ StripPicture newPicture(TForm10 *form, QFrame *panel, int position, int x, int c
 
 void renumberFrom(PreviewStripState &s, std::size_t from) {
     for (std::size_t i = from; i < s.pictures.size(); ++i)
-        s.pictures[i].image->setObjectName(QString::fromLatin1(stripPictureName("WagonPict", int(i) + 1)));
+        s.pictures[i].image->setObjectName(pictureName(int(i) + 1));
 }
 
 void setStripWidth(PreviewStripState &s, int width) {
@@ -187,7 +224,7 @@ void MovePictureTo(Context c, std::size_t from, std::size_t to) {
     for (std::size_t i = lo; i <= hi; ++i) {
         WagonImageWidget *image = s.pictures[i].image;
         image->move(x, image->y());
-        image->setObjectName(QString::fromLatin1(stripPictureName("WagonPict", int(i) + 1)));
+        image->setObjectName(pictureName(int(i) + 1));
         x += image->width();
     }
     box->setScrollPosition(scroll);
@@ -245,6 +282,42 @@ ExactItemIndex::ExactItemIndex(const QList<QByteArray> &items) {
         index_.insert(items[i], int(i)); // the first of equal texts is inserted last
 }
 
+namespace {
+// The index kept for one list, dropped at any change of its items.
+struct KeptIndex {
+    QPointer<QListWidget> list;
+    std::optional<ExactItemIndex> index;
+    std::vector<QMetaObject::Connection> watches;
+};
+KeptIndex gKept;
+
+void dropKeptIndex() { gKept.index.reset(); }
+} // namespace
+
+ExactItemIndex keptItemIndex(QListWidget *list) {
+    if (gKept.list.isNull() || gKept.list.data() != list) {
+        for (const QMetaObject::Connection &c : gKept.watches)
+            QObject::disconnect(c);
+        gKept.watches.clear();
+        gKept.index.reset();
+        gKept.list = list;
+        // The watches go with the list (their context); another list at the
+        // same address later is a new list, as the guard pointer tells.
+        const QAbstractItemModel *model = list->model();
+        gKept.watches = {
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, list, dropKeptIndex),
+            QObject::connect(model, &QAbstractItemModel::rowsRemoved, list, dropKeptIndex),
+            QObject::connect(model, &QAbstractItemModel::rowsMoved, list, dropKeptIndex),
+            QObject::connect(model, &QAbstractItemModel::dataChanged, list, dropKeptIndex),
+            QObject::connect(model, &QAbstractItemModel::layoutChanged, list, dropKeptIndex),
+            QObject::connect(model, &QAbstractItemModel::modelReset, list, dropKeptIndex),
+        };
+    }
+    if (!gKept.index)
+        gKept.index.emplace(listItems(list));
+    return *gKept.index;
+}
+
 QByteArray stripPictureName(const char *prefix, int position) {
     return QByteArray(prefix) + QByteArray::number(position);
 }
@@ -292,7 +365,7 @@ void BuildPreviewStrip() {
     std::vector<StripPicture> pictures;
     std::int64_t x = 0;
     try {
-        const ExactItemIndex available(listItems(c.editor->availableList()));
+        const ExactItemIndex available = keptItemIndex(c.editor->availableList());
         const int count = composition->count();
         pictures.reserve(std::size_t(count));
         for (int i = 0; i < count; ++i) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QFrame;
+class QListWidget;
 class QPoint;
 class QWidget;
 
@@ -88,6 +89,13 @@ class ExactItemIndex {
   private:
     QHash<QByteArray, int> index_;
 };
+
+// The ExactItemIndex of a list's texts as they stand. It is made once and
+// kept while the list's items stay as they are (no item added, removed,
+// moved, sorted or changed, the list not destroyed), so that building the
+// strip again and again for one catalogue does not convert and index all
+// its texts each time. The copy given shares the kept one.
+ExactItemIndex keptItemIndex(QListWidget *list);
 
 // Loads the picture of catalogue position catalogueRow (the position of a
 // composition item's text in the available list, -1 when absent) into image

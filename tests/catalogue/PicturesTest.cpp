@@ -167,6 +167,10 @@ TEST(PictureFacts, CutToTwentyCharactersAtEachStep) {
         {600, 60, 0, "600 x 60"},
         {16384, 16384, 32, "16384 x 16384 x 32 b"},
         {1234567890, 1234567890, 8, "1234567890 x 1234567"},
+        {2147483647, 2147483647, 0, "2147483647 x 2147483"},
+        {-5, 7, 1, "-5 x 7 x 1 bpp"},
+        {-2147483647 - 1, 1, 8, "-2147483648 x 1 x 8 "},
+        {9, 8, -16, "9 x 8 x -16 bpp"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(makePictureFacts(c.w, c.h, c.depth), c.facts);

@@ -2,11 +2,13 @@
 // the train editor drives it: build, zoom, append, remove, swap, clear.
 #include "PreviewFixture.h"
 
+#include "catalogue/ListHelpersGui.h"
 #include "catalogue/TextHelpers.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 
 #include <QScrollBar>
@@ -340,4 +342,44 @@ TEST_F(StripTest, OfTwoVehiclesWithOneNameTheFirstIsShown) {
     EXPECT_EQ(picture(3)->size(), QSize(210, 50));
     form->Copy();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(630, 95));
+}
+
+// The index kept between builds gives, after every kind of change of the
+// list, what a look-up in the list as it stands gives.
+TEST(KeptItemIndexTest, FollowsEveryChangeOfTheList) {
+    const QList<QByteArray> texts{"Loco 7", "Coach 2", "Twin", "Van 9", "Tank 4", "Gone"};
+    auto list = std::make_unique<QListWidget>();
+    const auto fill = [](QListWidget *l) {
+        l->clear();
+        for (const char *t : {"Loco 7", "Twin", "Coach 2", "Twin", "Gone"})
+            l->addItem(QString::fromLatin1(t));
+    };
+    fill(list.get());
+    struct Change {
+        const char *what;
+        std::function<void(QListWidget *)> apply;
+    } changes[] = {
+        {"nothing", [](QListWidget *) {}},
+        {"a text changed", [](QListWidget *l) { l->item(1)->setText("Van 9"); }},
+        {"an item put in front", [](QListWidget *l) { l->insertItem(0, "Tank 4"); }},
+        {"an item taken out", [](QListWidget *l) { delete l->takeItem(0); }},
+        {"an item added at the end", [](QListWidget *l) { l->addItem("Coach 2"); }},
+        {"sorted", [](QListWidget *l) { l->sortItems(Qt::DescendingOrder); }},
+        {"a row moved", [](QListWidget *l) { l->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3); }},
+        {"emptied", [](QListWidget *l) { l->clear(); }},
+        {"filled again", fill},
+    };
+    for (const Change &c : changes) {
+        keptItemIndex(list.get()); // kept from before the change
+        c.apply(list.get());
+        const ExactItemIndex kept = keptItemIndex(list.get());
+        for (const QByteArray &t : texts)
+            EXPECT_EQ(kept.find(t), FindExactItem(listItems(list.get()), t)) << c.what << ": " << t.constData();
+    }
+    // Another list, even one made where the last one was, is indexed anew.
+    keptItemIndex(list.get());
+    list = std::make_unique<QListWidget>();
+    list->addItem("Gone");
+    EXPECT_EQ(keptItemIndex(list.get()).find("Gone"), 0);
+    EXPECT_EQ(keptItemIndex(list.get()).find("Loco 7"), -1);
 }
