@@ -76,26 +76,7 @@ void setHint(WagonImageWidget *image, const QByteArray &item, const WagonInfo &i
 
 // The object name of the picture at a position counted from 1, as
 // stripPictureName gives it, put together without a byte array between.
-QString pictureName(int position) {
-    char digits[12];
-    int n = 0;
-    unsigned magnitude = position < 0 ? 0u - unsigned(position) : unsigned(position);
-    do {
-        digits[n++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    constexpr char prefix[] = "WagonPict";
-    constexpr int prefixLength = int(sizeof prefix) - 1;
-    QString name(prefixLength + (position < 0 ? 1 : 0) + n, Qt::Uninitialized);
-    QChar *out = name.data();
-    for (int i = 0; i < prefixLength; ++i)
-        *out++ = QLatin1Char(prefix[i]);
-    if (position < 0)
-        *out++ = QLatin1Char('-');
-    while (n > 0)
-        *out++ = QLatin1Char(digits[--n]);
-    return name;
-}
+QString pictureName(int position) { return QStringLiteral("WagonPict") + QString::number(position); }
 
 // A new picture of the strip at left x, loaded; its natural size is 0 x 0
 // when it did not load.
