@@ -8,6 +8,7 @@
 // random order; the editor's sizes take their keys in turns within one run
 // (BM_EditorListKeys). Target: a keystroke with 10,000 wagons at most 1.5 x
 // the same keystroke with 45.
+#include "bench/BenchSupport.h"
 #include "bench/MedianReporter.h"
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
@@ -38,15 +39,6 @@
 #include <vector>
 
 namespace {
-
-// Counts the boxes instead of showing them.
-class SilentMessages final : public kivo::MessageSeam {
-  public:
-    void information(const QString &) override { ++boxes; }
-    bool confirm(const QString &) override { return ++boxes, false; }
-    void errorReport(const QString &) override { ++boxes; }
-    int boxes = 0;
-};
 
 struct World {
     QTemporaryDir dir;
@@ -90,11 +82,7 @@ void useCatalogue(int n) {
     if (w.catalogue == n)
         return;
     const kivo::fixtures::InstallationBuilder &inst = *w.installations.at(n);
-    w.list.start.SystemRootDir = inst.systemRoot();
-    w.list.start.DataDir = inst.dataDir();
-    w.list.start.DataDirExists = true;
-    w.list.FileListBox2.Directory = w.list.WagonDir();
-    w.list.FileListBox2.Mask = "*.wgn";
+    kivo::bench::pointAtInstallation(w.list, inst);
     kivo::BuildWagonTable();
     w.info->hide();
     w.info->Prepare();
@@ -194,11 +182,7 @@ void makeEditorCases() {
         kivo::forms().Form10 = nullptr;
         k.settings.CompositionPreviewOn = false;
         const kivo::fixtures::InstallationBuilder &inst = *gWorld->installations.at(n);
-        k.start.SystemRootDir = inst.systemRoot();
-        k.start.DataDir = inst.dataDir();
-        k.start.DataDirExists = true;
-        k.FileListBox2.Directory = k.WagonDir();
-        k.FileListBox2.Mask = "*.wgn";
+        kivo::bench::pointAtInstallation(k, inst);
         kivo::BuildWagonTable();
         c->editor = new kivo::TForm7;
         c->names = new kivo::TForm8(c->editor);
@@ -290,7 +274,7 @@ int main(int argc, char **argv) {
     kivo::KivoApplication app(argc, argv);
     World world;
     gWorld = &world;
-    SilentMessages silent;
+    kivo::bench::CountingMessages silent;
     kivo::setMessages(&silent);
     kivo::setKivo(&world.list);
     for (int n : {45, 1000, 10000})
@@ -316,13 +300,7 @@ int main(int argc, char **argv) {
                         name, small, reporter.real(std::string(name) + "/1000"), large, large / small);
     }
     // The editor's list, interleaved: the medians of each size.
-    auto median = [](std::vector<double> v) {
-        if (v.empty())
-            return 0.0;
-        std::sort(v.begin(), v.end());
-        const std::size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    };
+    using kivo::bench::median;
     if (gEditorCases.size() == 3)
         for (int kind = 0; kind < 2; ++kind) {
             double us[3];

@@ -10,6 +10,7 @@
 // Prints the medians and the ratios against their targets (300 / 10 wagons:
 // Remove and Move <= 2, Add <= 3; 10,000 / 1,000 wagons in the catalogue:
 // <= 1.3; a cold LoadTrain decodes each picture once).
+#include "bench/BenchSupport.h"
 #include "bench/MedianReporter.h"
 #include "catalogue/Forms.h"
 #include "catalogue/Kivo_List.h"
@@ -101,11 +102,7 @@ void useCatalogue(int n) {
     e->CompositionChanged = e->PropertiesChanged = false;
     kivo::KivoList &k = *gList;
     const kivo::fixtures::InstallationBuilder &inst = *gInstallations.at(n);
-    k.start.SystemRootDir = inst.systemRoot();
-    k.start.DataDir = inst.dataDir();
-    k.start.DataDirExists = true;
-    k.FileListBox2.Directory = k.WagonDir();
-    k.FileListBox2.Mask = "*.wgn";
+    kivo::bench::pointAtInstallation(k, inst);
     kivo::BuildWagonTable();
     kivo::pictureLoadCache().clear();
     kivo::FillWagonLists(e->ListBox1, e->ListBox1DF, true);
@@ -183,11 +180,7 @@ void makeCases() {
                 kivo::setKivo(&k);
                 k.settings.CompositionPreviewOn = preview;
                 const kivo::fixtures::InstallationBuilder &inst = *gInstallations.at(catalogue);
-                k.start.SystemRootDir = inst.systemRoot();
-                k.start.DataDir = inst.dataDir();
-                k.start.DataDirExists = true;
-                k.FileListBox2.Directory = k.WagonDir();
-                k.FileListBox2.Mask = "*.wgn";
+                kivo::bench::pointAtInstallation(k, inst);
                 kivo::BuildWagonTable();
                 c->editor = new kivo::TForm7;
                 c->names = new kivo::TForm8(c->editor);
@@ -261,14 +254,6 @@ void editOnce(EditCase &c, Edit edit, int round) {
     }
     settle();
     c.seconds[edit].push_back(s);
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 EditCase *findCase(int catalogue, int train, bool preview) {
@@ -550,7 +535,7 @@ int main(int argc, char **argv) {
         for (bool preview : {false, true}) {
             auto us = [&](int catalogue, int train) {
                 const EditCase *c = findCase(catalogue, train, preview);
-                return c ? median(c->seconds[edit]) * 1e6 : 0.0;
+                return c ? kivo::bench::median(c->seconds[edit]) * 1e6 : 0.0;
             };
             const char *name = kEditName[edit];
             const char *on = preview ? "on" : "off";

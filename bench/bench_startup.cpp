@@ -13,6 +13,7 @@
 // first frame of each, with Kivo_Vovo's ratio to the full yardstick's
 // (target: at most 1.1 x). KIVO_STARTUP_ROUNDS sets the number of rounds (21).
 // Uses the display in DISPLAY when there is one, else the offscreen platform.
+#include "bench/BenchSupport.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
 #include <QCoreApplication>
@@ -69,11 +70,7 @@ std::optional<FirstFrame> startToFirstFrame(const Program &p) {
     return frame;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using kivo::bench::median;
 
 QProcessEnvironment environment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -5,6 +5,7 @@
 // wagons only (names of 8 + 3 characters, every picture there), so the build
 // makes no report; one more directory with a fault in every tenth wagon is
 // measured apart, since it pays for its report.
+#include "bench/BenchSupport.h"
 #include "catalogue/Kivo_List.h"
 #include "catalogue/WagonTable.h"
 #include "platform/Ansi.h"
@@ -25,23 +26,6 @@
 #include <vector>
 
 namespace {
-
-// Counts the boxes instead of showing them.
-class SilentMessages final : public kivo::MessageSeam {
-  public:
-    void information(const QString &) override { ++boxes; }
-    bool confirm(const QString &) override { return ++boxes, false; }
-    void errorReport(const QString &) override { ++boxes; }
-    int boxes = 0;
-};
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 struct WagonDir {
     QTemporaryDir tmp;
@@ -113,7 +97,7 @@ struct Catalogue {
             return faults ? "the faults were not reported" : "a valid directory gave a report";
         return nullptr;
     }
-    SilentMessages silent;
+    kivo::bench::CountingMessages silent;
     kivo::MessageSeam *oldSeam;
     kivo::KivoList list;
     kivo::KivoList *oldList;
@@ -171,7 +155,7 @@ void BM_BuildWagonTable(benchmark::State &state) {
     }
     if (const char *fault = c.fault(d, n, false))
         state.SkipWithError(fault);
-    const double mb = median(build), my = median(baseline);
+    const double mb = kivo::bench::median(build), my = kivo::bench::median(baseline);
     state.counters["build_ms"] = mb * 1e3;
     state.counters["baseline_ms"] = my * 1e3;
     state.counters["ratio"] = my > 0 ? mb / my : 0;
