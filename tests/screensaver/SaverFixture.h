@@ -7,6 +7,7 @@
 #include "editor/TrainFile.h"
 #include "program/Startup.h"
 #include "screensaver/SaverInput.h"
+#include "screensaver/Scene.h"
 #include "tests/support/FreshKivo.h"
 #include "tools/fixtures/InstallationBuilder.h"
 
@@ -56,5 +57,21 @@ class SaverFixture {
     std::unique_ptr<fixtures::InstallationBuilder> win;
     kivo::test::FreshKivo fresh;
 };
+
+// The first time, from the scene's present on, at which track t has a train
+// whose head is between the given fractions of the view; -1 when none comes
+// before the limit.
+inline double whenInView(Scene &scene, Track t, double from = 0.4, double to = 0.6, double limit = 600) {
+    for (double time = scene.now(); time < limit; time += 0.05) {
+        scene.advanceTo(time);
+        const TrainRun *r = scene.runOn(t);
+        if (r) {
+            const double head = r->headAt(time, scene.viewWidth()) / scene.viewWidth();
+            if (head > from && head < to)
+                return time;
+        }
+    }
+    return -1;
+}
 
 } // namespace kivo::saver::test

@@ -14,6 +14,7 @@
 
 using namespace kivo::saver;
 using kivo::saver::test::SaverFixture;
+using kivo::saver::test::whenInView;
 
 namespace {
 
@@ -29,21 +30,6 @@ int count(const QImage &img, QColor c, int top, int bottom) {
         for (int x = 0; x < img.width(); ++x)
             n += img.pixelColor(x, y) == c;
     return n;
-}
-
-// The first time at which track t has a train whose head is between the
-// given fractions of the view.
-double whenInView(Scene &scene, Track t, double from = 0.4, double to = 0.6, double limit = 600) {
-    for (double time = scene.now(); time < limit; time += 0.05) {
-        scene.advanceTo(time);
-        const TrainRun *r = scene.runOn(t);
-        if (r) {
-            const double head = r->headAt(time, scene.viewWidth()) / scene.viewWidth();
-            if (head > from && head < to)
-                return time;
-        }
-    }
-    return -1;
 }
 
 class SceneFixture : public ::testing::Test {

@@ -13,6 +13,7 @@
 
 using namespace kivo::saver;
 using kivo::saver::test::SaverFixture;
+using kivo::saver::test::whenInView;
 
 namespace {
 
@@ -131,21 +132,6 @@ const QColor kRed(200, 30, 30), kBlue(30, 60, 200), kYellow(230, 200, 20);
 const QSize kSize(960, 540);
 
 double viewWidth(const QSize &s) { return s.width() * kSceneHeight / s.height(); }
-
-// The first time at which track t has a train whose head is between the
-// given fractions of the view.
-double whenInView(Scene &scene, Track t, double from, double to) {
-    for (double time = 0; time < 600; time += 0.05) {
-        scene.advanceTo(time);
-        const TrainRun *r = scene.runOn(t);
-        if (r) {
-            const double head = r->headAt(time, scene.viewWidth()) / scene.viewWidth();
-            if (head > from && head < to)
-                return time;
-        }
-    }
-    return -1;
-}
 
 int count(const QImage &img, QColor c) {
     int n = 0;
