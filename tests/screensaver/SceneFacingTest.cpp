@@ -18,6 +18,7 @@
 
 using namespace kivo::saver;
 using kivo::saver::test::SaverFixture;
+using kivo::saver::test::whenInView;
 
 namespace {
 
@@ -60,18 +61,6 @@ std::vector<std::pair<QRgb, int>> runs(const QImage &img, int y, bool fromRight,
     return out;
 }
 
-double whenHeadAt(Scene &scene, Track t, double from, double to) {
-    for (double time = scene.now(); time < 600; time += 0.05) {
-        scene.advanceTo(time);
-        if (const TrainRun *r = scene.runOn(t)) {
-            const double head = r->headAt(time, scene.viewWidth()) / scene.viewWidth();
-            if (head > from && head < to)
-                return time;
-        }
-    }
-    return -1;
-}
-
 TEST(Facing, TheLocoLeadsWithItsChimneyInBothDirectionsOnEveryTrack) {
     for (const Track track : {Track::Rear, Track::Middle, Track::Front})
         for (const bool right : {false, true}) {
@@ -92,7 +81,7 @@ TEST(Facing, TheLocoLeadsWithItsChimneyInBothDirectionsOnEveryTrack) {
             Scene scene(in, 3, viewWidth(kSize));
             SceneRenderer renderer(in);
             renderer.setLook(Season::Summer, false);
-            ASSERT_GT(whenHeadAt(scene, track, 0.55, 0.65), 0);
+            ASSERT_GT(whenInView(scene, track, 0.55, 0.65), 0);
             const QImage frame = renderer.renderFrame(kSize, scene);
             const int rail = SceneRenderer::railRow(track, kSize.height());
             const double scale = kTrackScale[int(track)] * kSize.height() / kSceneHeight;
@@ -172,7 +161,7 @@ TEST(Memory, APictureTallerThanTheBandIsScaledDownToFitIt) {
         Scene scene(in, 1, viewWidth(kSize));
         SceneRenderer renderer(in);
         renderer.setLook(Season::Summer, false);
-        ASSERT_GT(whenHeadAt(scene, Track::Front, 0.0, 0.9), 0);
+        ASSERT_GT(whenInView(scene, Track::Front, 0.0, 0.9), 0);
         const QImage frame = renderer.renderFrame(kSize, scene);
         const auto places = renderer.wagonPlaces(scene, kSize);
         ASSERT_EQ(places.size(), 1u);
@@ -241,7 +230,7 @@ TEST(Catenary, EveryElectricLocosPantographMeetsItsTracksContactWire) {
                 t.Wagons = {0};
                 in.Trains.push_back(t);
                 Scene scene(in, 2, viewWidth(size));
-                ASSERT_GT(whenHeadAt(scene, track, 0.3, 0.5), 0);
+                ASSERT_GT(whenInView(scene, track, 0.3, 0.5), 0);
                 SceneRenderer renderer(in);
                 renderer.setLook(Season::Summer, false);
                 const QImage with = renderer.renderFrame(size, scene);
